@@ -1,0 +1,141 @@
+/* Memory handles: relocatable blocks reached through a master pointer, and
+   fixed pointer blocks. Every operation exists under its Sc name and under
+   the older plain name; both do exactly the same. */
+#ifndef LUMACORE_MEMORY_H
+#define LUMACORE_MEMORY_H
+
+#include "lumacore/types.h"
+
+LUMA_EXTERN_C_BEGIN
+
+/* Start-up and shut-down. */
+LUMA_API OSErr InitMemoryMgr(void);
+LUMA_API void MemoryTerminate(void);
+
+/* The last memory error: 0, -108 out of memory, -109 null argument to a
+   dispose or append call, -111 block not freed or null argument to a state
+   call. */
+LUMA_API OSErr MemError(void);
+
+/* Handles. */
+LUMA_API Handle ScNewHandle(int32_t size);
+LUMA_API Handle NewHandle(int32_t size);
+LUMA_API Handle ScNewHandleClear(int32_t size);
+LUMA_API Handle NewHandleClear(int32_t size);
+LUMA_API void ScDisposeHandle(Handle h);
+LUMA_API void DisposeHandle(Handle h);
+LUMA_API void DisposHandle(Handle h);
+/* The size in bytes; a non-empty resource handle reports its data without
+   the 10-byte trailer. */
+LUMA_API int32_t ScGetHandleSize(Handle h);
+LUMA_API int32_t GetHandleSize(Handle h);
+/* 0 on success, 1 on failure (MemError -108 or -111). The data may move. */
+LUMA_API int16_t ScSetHandleSize(Handle h, int32_t newSize);
+LUMA_API int16_t SetHandleSize(Handle h, int32_t newSize);
+
+/* Handle state. */
+LUMA_API Handle ScHLock(Handle h);
+LUMA_API Handle HLock(Handle h);
+LUMA_API Handle ScHUnlock(Handle h);
+LUMA_API Handle HUnlock(Handle h);
+LUMA_API int16_t ScHGetState(Handle h);
+LUMA_API int16_t HGetState(Handle h);
+LUMA_API void ScHSetState(Handle h, int32_t state);
+LUMA_API void HSetState(Handle h, int32_t state);
+LUMA_API void ScHPurge(Handle h);
+LUMA_API void HPurge(Handle h);
+LUMA_API void ScHNoPurge(Handle h);
+LUMA_API void HNoPurge(Handle h);
+LUMA_API int16_t IsPurgeableHandle(Handle h);
+LUMA_API void SetResHandle(Handle h, int32_t flag);
+
+/* Copies and appends. */
+LUMA_API OSErr ScHandToHand(Handle *h);
+LUMA_API OSErr HandToHand(Handle *h);
+LUMA_API OSErr ScHandAndHand(Handle source, Handle dest);
+LUMA_API OSErr HandAndHand(Handle source, Handle dest);
+LUMA_API OSErr ScPtrAndHand(const void *source, Handle dest, int32_t length);
+LUMA_API OSErr PtrAndHand(const void *source, Handle dest, int32_t length);
+LUMA_API OSErr ScPtrToHand(const void *source, Handle *dest, int32_t length);
+LUMA_API OSErr PtrToHand(const void *source, Handle *dest, int32_t length);
+
+/* Pointer blocks: fixed, from the low address region (they fit a 32-bit field). */
+LUMA_API Ptr ScNewPtr(int32_t size);
+LUMA_API Ptr NewPtr(int32_t size);
+LUMA_API Ptr ScNewPtrClear(int32_t size);
+LUMA_API Ptr NewPtrClear(int32_t size);
+LUMA_API void ScDisposePtr(Ptr p);
+LUMA_API void DisposePtr(Ptr p);
+LUMA_API void DisposPtr(Ptr p);
+LUMA_API int32_t ScGetPtrSize(Ptr p);
+LUMA_API int32_t GetPtrSize(Ptr p);
+LUMA_API void ScSetPtrSize(Ptr *p, int32_t newSize);
+LUMA_API void SetPtrSize(Ptr *p, int32_t newSize);
+
+/* Byte utilities. */
+LUMA_API void ScBlockMove(const void *source, void *dest, int32_t length);
+LUMA_API void BlockMove(const void *source, void *dest, int32_t length);
+LUMA_API void FillMem(void *dest, int32_t length, uint8_t byte);
+LUMA_API int16_t ScIsValidPtr(const void *p);
+LUMA_API int16_t ScIsValidHandle(Handle h);
+
+/* Arrays of fixed-size items held in a handle. Index -1 (or past the end)
+   appends. */
+LUMA_API void InsertHandItem(int32_t index, Handle h, int16_t itemSize, const void *source);
+LUMA_API void DeleteHandItem(int32_t index, Handle h, int16_t itemSize);
+
+/* Dispose when not null and return null: `h = NilHandle(h);`. */
+LUMA_API Handle NilHandle(Handle h);
+LUMA_API Ptr NilPtr(Ptr p);
+
+/* Requests above this many bytes (8192 by default) go to global memory,
+   others to the small-block heaps. */
+LUMA_API int32_t GetMaxAllocInHeap(void);
+LUMA_API void SetMaxAllocInHeap(int32_t bytes);
+LUMA_API int32_t ScMaxMem(const int32_t *value);
+
+/* A Handle or pointer block stored in a 4-byte record field. Master pointers
+   and pointer blocks live below 2 GiB, so their addresses fit. */
+LUMA_EXTERN_C_END
+
+#ifdef __cplusplus
+#include <cstdio>
+#include <cstdlib>
+namespace luma {
+/* Typed 32-bit field: converts both ways and refuses an address that does not
+   fit (a programming error, not a run-time condition). */
+template <class T>
+class Field32 {
+ public:
+  Field32() = default;
+  Field32(T value) : bits_(narrow(value)) {}
+  Field32 &operator=(T value) {
+    bits_ = narrow(value);
+    return *this;
+  }
+  operator T() const { return reinterpret_cast<T>(static_cast<uintptr_t>(bits_)); }
+  T get() const { return *this; }
+  uint32_t bits() const { return bits_; }
+
+ private:
+  static uint32_t narrow(T value) {
+    const auto address = reinterpret_cast<uintptr_t>(value);
+    if (address > UINT32_MAX) {
+      std::fprintf(stderr, "lumacore: address %p does not fit a 32-bit field\n",
+                   reinterpret_cast<void *>(address));
+      std::abort();
+    }
+    return static_cast<uint32_t>(address);
+  }
+  uint32_t bits_ = 0;
+};
+}  // namespace luma
+typedef luma::Field32<Handle> Handle32;
+typedef luma::Field32<Ptr> Ptr32;
+static_assert(sizeof(Handle32) == 4 && sizeof(Ptr32) == 4, "32-bit fields");
+#else
+typedef uint32_t Handle32;
+typedef uint32_t Ptr32;
+#endif
+
+#endif
