@@ -1,0 +1,53 @@
+#include "app/pending_subsystems.hpp"
+
+namespace scendra::pending {
+
+// The engine library is module 1 until the resource layer opens it for real.
+int32_t InitResMgr(const char *) { return 1; }
+void CloseResFile(int32_t) {}
+void InitMP() {}
+void TerminateMP() {}
+void ScBNInitialize() {}
+void CreatePMul() {}
+void ReadKeyboardFile() {}
+int32_t PollenInit() { return 0; }
+void PollenShutdown() {}
+void InstallLX40StamenSuites() {}
+void InitClipQueue() {}
+void InitFileQueue() {}
+void CloseUp(int32_t) {}
+void registerBuiltInHandlers() {}
+void splashStatus(int16_t) {}
+void GetPrefs() {}
+void pwInit() {}
+void createStartupWorlds() {}
+void pwShutdown() {}
+void buildAudioTables() {}
+void loadCrossReferences() {}
+void InitProjectSettings() {}
+void ScPixelAspectRatioInit() {}
+void InitFrameQueue() {}
+// Nothing is reserved yet: the frame cache that will hold the memory does
+// not exist, so every size is granted.
+bool InitFMem(uint64_t) { return true; }
+void KillFMem() {}
+void AddPlugins() {}
+void createPalettes() {}
+void runStartupAction(intptr_t) {}
+bool preferenceItemExists(FourCC, int16_t) { return false; }
+void storePreferenceItem(FourCC, int16_t, int32_t) {}
+void ResetProjectDefaultExportNames() {}
+uint32_t firstWindowOfType(FourCC) { return 0; }
+intptr_t handlerMessage(uint32_t, int32_t, intptr_t) { return 0; }
+void executeCommand(int32_t) {}
+void ActivateChildDoc(uint32_t) {}
+void openDebugWindow() {}
+bool isDialogMessage(intptr_t, const platform::Message &) { return false; }
+bool translateAccelerator(const platform::Message &) { return false; }
+void dialogManagerMoveFocus() {}
+std::optional<std::string> projectLinkFromMediaFile(const std::string &) { return std::nullopt; }
+bool openDocument(const std::string &, bool, const std::string &) { return false; }
+void storeFontMetrics() {}
+void shutdownPluginKinds() {}
+
+}  // namespace scendra::pending

@@ -1,0 +1,86 @@
+// Calls of start-up and shut-down into subsystems that are not built yet.
+// Each answers as the subsystem will when it has nothing to do, so that the
+// start-up order runs whole; each subsystem's own work replaces its entries
+// here with the real calls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "lumacore/types.h"
+#include "platform/messages.hpp"
+
+namespace scendra::pending {
+
+// Resources: the engine module's resource file (-1 on failure) and closing it.
+int32_t InitResMgr(const char *enginePath);
+void CloseResFile(int32_t module);
+
+// Worker threads.
+void InitMP();
+void TerminateMP();
+
+// Pixel conversion tables and the 8-bit product table of the pixel copies.
+void ScBNInitialize();
+void CreatePMul();
+// Key commands: the keyboard file.
+void ReadKeyboardFile();
+// Plug-in components and the compositing-filter host (0 = success).
+int32_t PollenInit();
+void PollenShutdown();
+void InstallLX40StamenSuites();
+// Clip and file tables.
+void InitClipQueue();
+void InitFileQueue();
+void CloseUp(int32_t force);
+// Window handlers: the built-in kinds and the splash status (list 1009).
+void registerBuiltInHandlers();
+void splashStatus(int16_t index);
+// Preferences file.
+void GetPrefs();
+// Pixel worlds: the thumbnail, dithering and icon worlds, shut-down.
+void pwInit();
+void createStartupWorlds();
+void pwShutdown();
+// Audio mixing tables (slots 64, 65, 66, 112, 113).
+void buildAudioTables();
+// Resources detached at start-up: 'XREF', 'XRFF' and the 'OVRD' items.
+void loadCrossReferences();
+// Project settings, pixel aspect ratios, the frame cache.
+void InitProjectSettings();
+void ScPixelAspectRatioInit();
+void InitFrameQueue();
+// Frame memory: true when `bytes` could be reserved.
+bool InitFMem(uint64_t bytes);
+void KillFMem();
+// Plug-in discovery and the handlers it registers.
+void AddPlugins();
+// The permanent palettes and the windows the start-up action opens.
+void createPalettes();
+void runStartupAction(intptr_t action);
+// Preference items.
+bool preferenceItemExists(FourCC type, int16_t id);
+void storePreferenceItem(FourCC type, int16_t id, int32_t value);
+// Default export names of the compile driver.
+void ResetProjectDefaultExportNames();
+// Windows by handler type, handler messages, commands and the dialog
+// manager's share of the message loop.
+uint32_t firstWindowOfType(FourCC type);
+intptr_t handlerMessage(uint32_t window, int32_t code, intptr_t parameter);
+void executeCommand(int32_t command);
+void ActivateChildDoc(uint32_t window);
+void openDebugWindow();
+bool isDialogMessage(intptr_t dialog, const platform::Message &message);
+bool translateAccelerator(const platform::Message &message);
+void dialogManagerMoveFocus();
+// Documents named on the command line: the project a media file links to,
+// and opening a document by its type's window handler (true when opened).
+std::optional<std::string> projectLinkFromMediaFile(const std::string &mediaFile);
+bool openDocument(const std::string &path, bool throughLink, const std::string &mediaFile);
+// Font metrics of the user-interface fonts (slots 240-243).
+void storeFontMetrics();
+// Teardown of the renderers and plug-in kinds.
+void shutdownPluginKinds();
+
+}  // namespace scendra::pending

@@ -1,0 +1,23 @@
+#include "app/shutdown.hpp"
+
+#include "app/debug_libraries.hpp"
+#include "app/pending_subsystems.hpp"
+#include "lumacore/globals.h"
+#include "lumacore/memory.h"
+
+namespace scendra {
+
+void ShutDown() {
+  pending::TerminateMP();
+  freeDebugLibraries();
+  pending::CloseUp(0);
+  pending::shutdownPluginKinds();
+  pending::CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
+  NilPtr(reinterpret_cast<Ptr>(SetAGlobal(kSlotProgramFolder, 0)));
+  pending::pwShutdown();
+  pending::PollenShutdown();
+  pending::KillFMem();
+  MemoryTerminate();
+}
+
+}  // namespace scendra

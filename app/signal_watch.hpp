@@ -1,0 +1,28 @@
+// Turns SIGINT and SIGTERM into a close request to the main frame, so that
+// an interrupted program still shuts down in order. Construct it before any
+// other thread starts: the signals are blocked in every thread and taken by a
+// watcher thread of its own.
+#pragma once
+
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+namespace scendra {
+
+class SignalWatch {
+ public:
+  SignalWatch();
+  ~SignalWatch();
+  SignalWatch(const SignalWatch &) = delete;
+  SignalWatch &operator=(const SignalWatch &) = delete;
+
+ private:
+  sigset_t signals_{};
+  sigset_t previousMask_{};
+  std::atomic<bool> stop_{false};
+  std::thread watcher_;
+};
+
+}  // namespace scendra

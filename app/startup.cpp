@@ -1,0 +1,306 @@
+#include "app/startup.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "app/command_line.hpp"
+#include "app/configuration.hpp"
+#include "app/debug_libraries.hpp"
+#include "app/main_frame.hpp"
+#include "app/pending_subsystems.hpp"
+#include "app/startup_checks.hpp"
+#include "engine/runtime/builtin_strings.hpp"
+#include "engine/runtime/lookup_tables.hpp"
+#include "lumacore/alert.h"
+#include "lumacore/globals.h"
+#include "lumacore/memory.h"
+#include "platform/dialogs.hpp"
+#include "platform/folders.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/play_library.hpp"
+#include "platform/quicktime_bridge.hpp"
+#include "platform/system_info.hpp"
+#include "platform/threads.hpp"
+
+namespace scendra {
+namespace {
+
+namespace fs = std::filesystem;
+
+StartupFacts gFacts;
+
+constexpr int32_t kPathBlockBytes = 260;
+constexpr int32_t kHandlerTableBytes = 46;
+constexpr int32_t kBenchmarkRecordBytes = 324;
+constexpr int32_t kOverrideItemsBytes = 29;
+
+void stopBox(const std::string &text, platform::WindowId owner) {
+  platform::AlertRequest request;
+  request.text = text;
+  request.icon = platform::AlertIcon::Stop;
+  request.owner = owner;
+  platform::dialogs().messageBox(request);
+}
+
+// A pointer block holding a zero-terminated path; null when it does not fit.
+Ptr newPathBlock(const std::string &path) {
+  if (path.size() >= kPathBlockBytes) return nullptr;
+  Ptr block = ScNewPtrClear(kPathBlockBytes);
+  if (block != nullptr) std::memcpy(block, path.data(), path.size());
+  return block;
+}
+
+// A pointer block holding an FSSpec of the path (volume 0, parent 0).
+Ptr newSpecBlock(const std::string &path) {
+  if (path.size() >= sizeof(FSSpec::name)) return nullptr;
+  Ptr block = ScNewPtrClear(sizeof(FSSpec));
+  if (block != nullptr) std::memcpy(reinterpret_cast<FSSpec *>(block)->name, path.data(), path.size());
+  return block;
+}
+
+void setSlotPointer(int32_t slot, const void *pointer) { SetAGlobal(slot, reinterpret_cast<intptr_t>(pointer)); }
+
+void deletePreferencesWhenAsked() {
+  if (!platform::isKeyDown(platform::vk::kControl) || !platform::isKeyDown(platform::vk::kShift)) return;
+  std::error_code error;
+  const fs::path appData = platform::appDataFolder(error);
+  if (!error) fs::remove(appData / "Korrim" / "Scendra" / "Scendra 6.5 Prefs", error);
+}
+
+bool memoryIsSufficient() {
+  const std::string requiredText = configText("MEMORY", "RequiredStartupKBytes", "5000");
+  if (requiredStartupBytes(requiredText) <= availableForStartup(platform::memoryFigures())) return true;
+  stopBox(insufficientMemoryMessage(platform::countryCode(), requiredText), 0);
+  return false;
+}
+
+int32_t openFileLimit() {
+  if (auto configured = configuredOpenFileLimit(overrideValue("MaxOpenFiles"))) return *configured;
+  std::error_code error;
+  fs::path base = platform::appDataFolder(error);
+  if (error) base = platform::programFolder(error);
+  gFacts.openFileLimitProbed = true;
+  return probeOpenFileLimit((base / "tmp").string());
+}
+
+// Releases what start-up made before a failure that ends the program.
+int32_t failAfterResources() {
+  pending::CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
+  MemoryTerminate();
+  return 1;
+}
+
+// Processor check: whether the multimedia instruction set may be used, or
+// nullopt when the processor cannot run the program at all.
+std::optional<bool> processorAllowsMultimedia() {
+  const int32_t type = platform::processorType();
+  if (type == 386) {
+    AlertSystem(0, 0, 1029, 3, 0, 0);
+    return std::nullopt;
+  }
+  if (type == 486) {
+    if (configInt("WARNINGS", "Warned486", 0) == 0) {
+      AlertSystem(0, 0, 1029, 3, 0, 0);
+      writeConfig("WARNINGS", "Warned486", "1");
+    }
+    return false;
+  }
+  return true;
+}
+
+bool displayAndSystemPass() {
+  if (platform::screenDepth() < 8) {
+    AlertSystem(0, 0, 1029, 1, 0, 0);
+    return false;
+  }
+  if ((platform::systemVersionWord() & 0xFF00u) < 0x0A00u) {
+    AlertSystem(0, 0, 1029, 2, 0, 0);
+    return false;
+  }
+  return true;
+}
+
+void chooseInstructionSet(bool allowed) {
+  const bool used = allowed && overrideValue("NoMMX") == 0 && platform::hasMultimediaInstructions();
+  SetAGlobal(kSlotUseMultimediaSet, used ? 1 : 0);
+  SetAGlobal(kSlotProcessorCode, used ? 0x6666 : 0x6660);
+}
+
+Handle newClearedHandle(int32_t bytes) { return ScNewHandleClear(bytes); }
+
+void makeBenchmarkRecord() {
+  Handle record = newClearedHandle(kBenchmarkRecordBytes);
+  if (record != nullptr) {
+    const int32_t zero = 0, one = 1;
+    std::memcpy(*record + 316, &zero, sizeof zero);
+    std::memcpy(*record + 320, &one, sizeof one);
+  }
+  setSlotPointer(kSlotBenchmarkRecord, record);
+  SetAGlobal(kSlotBenchmarkState, 0);
+}
+
+void makeScratchBlocks() {
+  for (int32_t slot : {kSlotEmptyHandle155, kSlotEmptyHandle184, kSlotStatefulAudioFilters, kSlotEmptyHandle60})
+    setSlotPointer(slot, ScNewHandle(0));
+  setSlotPointer(kSlotRenderScratch, ScNewPtrClear(28));
+  setSlotPointer(kSlotToolkitBlock512, ScNewPtrClear(512));
+  setSlotPointer(kSlotToolkitBlock1024, ScNewPtrClear(1024));
+}
+
+bool reserveFrameMemoryOrFail() {
+  const uint64_t total = platform::memoryFigures().totalPhysical;
+  const auto preview = static_cast<uint32_t>(overrideValue("RAMPREVIEWSIZE"));
+  uint64_t tried = 0;
+  const auto reserved = reserveFrameMemory(frameMemoryRequest(total, preview), pending::InitFMem, tried);
+  if (reserved) {
+    gFacts.frameMemoryBytes = *reserved;
+    return true;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "Fatal Memory Err. Avail = %llu, Req. = %llu",
+                static_cast<unsigned long long>(total), static_cast<unsigned long long>(tried));
+  stopBox(text, mainFrame());
+  return false;
+}
+
+void startQuickTime() {
+  if (platform::qtQTInitialize(0) != 0) return;
+  const int32_t check = overrideValue("CheckQuickTimeVersion", 1);
+  const uint32_t version = platform::qtQTVersion();
+  if (acceptQuickTime(check, version)) {
+    gFacts.quickTimeAvailable = true;
+    SetAGlobal(kSlotQuickTimeVersion, static_cast<intptr_t>(version));
+  } else {
+    platform::qtQTTerminate(0);
+  }
+}
+
+void warnAboutMissingQuickTime() {
+  if (gFacts.quickTimeAvailable) return;
+  const FourCC item = LUMA_FOURCC('n', 'j', 's', 'q');
+  if (pending::preferenceItemExists(item, 1000)) return;
+  AlertSystem(0, 0, 1029, 4, 0, 0);
+  pending::storePreferenceItem(item, 1000, 1);
+}
+
+}  // namespace
+
+const StartupFacts &startupFacts() { return gFacts; }
+
+int32_t StartUp(const std::string &commandLine) {
+  gFacts = {};
+  deletePreferencesWhenAsked();
+
+  std::error_code error;
+  const fs::path programFolder = platform::programFolder(error);
+  const std::string programPath = programFolder.string();
+  if (error || programPath.size() >= sizeof(FSSpec::name) ||
+      !setConfigurationFile(programFolder / "SCEN60.INI")) {
+    stopBox("The program folder " + programPath + " cannot be used: its path is missing or too long.", 0);
+    return 1;
+  }
+  if (!memoryIsSufficient()) return 1;
+
+  if (InitMemoryMgr() != noErr) return 1;
+  SetupGlobals();
+  SetAGlobal(kSlotEngineThread, static_cast<intptr_t>(platform::currentThreadId()));
+  setSlotPointer(kSlotProgramFolder, newSpecBlock(programPath));
+  setSlotPointer(kSlotConfigPath, configurationPathBuffer());
+  SetAGlobal(kSlotMinFreePixAlloc, overrideValue("MinFreePixAlloc"));
+  gFacts.openFileLimit = openFileLimit();
+  SetAGlobal(kSlotOpenFileBudget, gFacts.openFileLimit);
+
+  const int32_t engineModule = pending::InitResMgr((programFolder / "liblumacore.so").c_str());
+  if (engineModule == -1) return 1;
+  SetAGlobal(kSlotEngineResFile, engineModule);
+  SetAGlobal(kSlotEngineModule, engineModule);
+
+  const std::string pluginsPath = programPath + luma::indexedString(1003, 74);
+  setSlotPointer(kSlotPluginsFolderPath, newPathBlock(pluginsPath));
+  setSlotPointer(kSlotPluginsFolder, newSpecBlock(pluginsPath));
+  const fs::path korrim = platform::documentsFolder(error) / "Korrim";
+  if (!error) platform::createFolders(korrim);
+  setSlotPointer(kSlotDocumentsFolder, newPathBlock((korrim / "Scendra").string()));
+  SetAGlobal(kSlotMinRamFree, static_cast<intptr_t>(configInt("MEMORY", "MinRamFree", 0)) * 1024);
+
+  const auto multimediaAllowed = processorAllowsMultimedia();
+  if (!multimediaAllowed || !displayAndSystemPass()) return failAfterResources();
+
+  SetAGlobal(kSlotThemeActive, 0);  // the headless display has no visual theme
+  SetAGlobal(kSlotConstant1, 1);
+  SetAGlobal(kSlotConstant310, 0x310);
+  SetAGlobal(kSlotConstant500, 0x500);
+  pending::InitMP();
+  chooseInstructionSet(*multimediaAllowed);
+  pending::ScBNInitialize();
+  pending::ReadKeyboardFile();
+  SetAGlobal(kSlotDecimalSeparator, static_cast<uint8_t>(platform::decimalSeparator().c_str()[0]));
+  SetAGlobal(kSlotJapaneseSystem, 0);
+  if (pending::PollenInit() != 0) {
+    AlertSystem(0, 0, 1006, 7, 0, 0);
+    return 1;
+  }
+  pending::InstallLX40StamenSuites();
+  pending::storeFontMetrics();
+  pending::InitClipQueue();
+  pending::InitFileQueue();
+
+  setSlotPointer(kSlotHandlerTable, newClearedHandle(kHandlerTableBytes));
+  pending::registerBuiltInHandlers();
+  setSlotPointer(kSlotPrefBlock74, ScNewPtrClear(256));
+  pending::GetPrefs();
+  SetAGlobal(kSlotStarted, 1);
+  if (createMainFrame() == 0) return failAfterResources();
+  SetAGlobal(kSlotRealTimePlayback, platform::realTimePlaybackEnabled() ? 1 : 0);
+  SetAGlobal(kSlotPrintToVideoFixed, overrideValue("PrintToVideoFixed"));
+
+  pending::pwInit();
+  SetAGlobal(kSlotScreenDepth, platform::screenDepth());
+  setSlotPointer(kSlotImporterTable, newClearedHandle(kHandlerTableBytes));
+  pending::CreatePMul();
+  SetAGlobal(kSlotString1016_1, static_cast<uint8_t>(luma::indexedString(1016, 1).c_str()[0]));
+  SetAGlobal(kSlotString1016_2, static_cast<uint8_t>(luma::indexedString(1016, 2).c_str()[0]));
+  luma::buildLookupTables();
+  pending::buildAudioTables();
+  SetAGlobal(kSlotDispatchDirectly, 0);
+  SetAGlobal(kSlotMaxRecursionDepth, overrideValue("MaxRecursionDepth"));
+  SetAGlobal(kSlotMaxAudRecursionDepth, overrideValue("MaxAudRecursionDepth"));
+  makeBenchmarkRecord();
+  setSlotPointer(kSlotOverrideItems, newClearedHandle(kOverrideItemsBytes));
+  pending::loadCrossReferences();
+  SetAGlobal(kSlotMaxTimeline, overrideValue("MaxTimeline"));
+  SetAGlobal(kSlotVFWWatchTimer, overrideValue("VFWWatchTimer"));
+  makeScratchBlocks();
+  pending::InitProjectSettings();
+
+  pending::splashStatus(4);
+  pending::createStartupWorlds();
+  pending::splashStatus(8);
+  pending::ScPixelAspectRatioInit();
+  gFacts.debugLibraries = loadDebugLibraries(platform::systemConfigFolder(error), pluginsPath);
+
+  if (!reserveFrameMemoryOrFail()) return failAfterResources();
+  pending::InitFrameQueue();
+  startQuickTime();
+  pending::AddPlugins();
+  pending::splashStatus(12);
+  pending::createPalettes();
+  SetAGlobal(kSlotGroupScrapState, -1);
+  warnAboutMissingQuickTime();
+  pending::ResetProjectDefaultExportNames();
+
+  const bool opened = openCommandLine(commandLine);
+  if (overrideValue("LoadSettingsAtStartup") != 0) {
+    writeConfig("Override", "LoadSettingsAtStartup", "0");
+    SetAGlobal(kSlotStartupAction, 3);
+  }
+  SetAGlobal(kSlotLayoutAnswer, 0);
+  if (!opened) pending::runStartupAction(GetAGlobal(kSlotStartupAction));
+  SetAGlobal(kSlotVideoHWRelease, overrideValue("VideoHWRelease"));
+  SetAGlobal(kSlotValidateClips, overrideValue("ValidateClips"));
+  return 0;
+}
+
+}  // namespace scendra

@@ -1,0 +1,178 @@
+/* Global value slots: 426 numbered pointer-sized values shared by the
+   engine, the program and plug-ins. Slot numbers are an interface for
+   plug-ins and never change. */
+#ifndef LUMACORE_GLOBALS_H
+#define LUMACORE_GLOBALS_H
+
+#include "lumacore/files.h"
+#include "lumacore/types.h"
+
+LUMA_EXTERN_C_BEGIN
+
+enum { kGlobalSlotCount = 426 };
+
+/* Clears every slot and binds the computed ones (126, 129). */
+LUMA_API void SetupGlobals(void);
+/* The slot's value; 0 for a number outside 0 ... 425. */
+LUMA_API intptr_t GetAGlobal(int32_t slot);
+/* Stores the value and returns the one it replaced; 0 and nothing stored for
+   a number outside 0 ... 425; a computed slot ignores the write and gives 0. */
+LUMA_API intptr_t SetAGlobal(int32_t slot, intptr_t value);
+
+/* Folder-valued slots hold a pointer to a private FSSpec copy, or 0, or -1
+   (the default folder of the slot). getGlobalSpec delivers the folder,
+   creating it when missing; 1 when a folder was delivered. */
+LUMA_API int16_t getGlobalSpec(FSSpec *out, int32_t slot);
+#define kGlobalSpecDefault ((const FSSpec *)(intptr_t)-1)
+LUMA_API void setGlobalSpec(const FSSpec *spec, int32_t slot);
+
+/* The tick counter in 1/60 s. */
+LUMA_API uint32_t ScGetTick60(void);
+
+/* Register of the slots that more than one module reads. */
+enum {
+  kSlotConstant500 = 0,
+  kSlotConstant310 = 1,
+  kSlotHandlerTable = 2,
+  kSlotImporterTable = 3,
+  kSlotVideoFilterList = 4,
+  kSlotPluginList5 = 5,
+  kSlotAudioFilterList = 6,
+  kSlotPluginList7 = 7,
+  kSlotPluginList9 = 9,
+  kSlotPluginMenu10 = 10,
+  kSlotPluginMenu11 = 11,
+  kSlotPluginMenu12 = 12,
+  kSlotFrameCacheList = 14,
+  kSlotFrameCacheLRU = 15,
+  kSlotClipQueue = 16,
+  kSlotConstant1 = 17,
+  kSlotGroupScrapState = 19,
+  kSlotXrefResource = 20,
+  kSlotVideoTimeBase = 21,
+  kSlotAudioTimeBase = 22,
+  kSlotIconBuffersMissing = 35,
+  kSlotEngineModule = 36,
+  kSlotDitherWorld = 47,
+  kSlotIconWorld1 = 48,
+  kSlotIconWorld2 = 49,
+  kSlotIconWorld3 = 50,
+  kSlotIconWorld4 = 51,
+  kSlotIconPix1 = 52,
+  kSlotIconPix2 = 53,
+  kSlotThumbnailWorld = 55,
+  kSlotEmptyHandle60 = 60,
+  kSlotLumaTables = 62,
+  kSlotChromaTables = 63,
+  kSlotAudioScratch = 64,
+  kSlotAudioGainTable = 65,
+  kSlotAudioLimiterTable = 66,
+  kSlotDecimalSeparator = 67,
+  kSlotString1016_1 = 68,
+  kSlotString1016_2 = 69,
+  kSlotProductTable = 70,
+  kSlotPrefBlock74 = 74,
+  kSlotRenderState = 80,
+  kSlotUtilityRecord = 81,
+  kSlotUndoKind = 82,
+  kSlotMaxRecursionDepth = 92,
+  kSlotCompileState = 93,
+  kSlotStartupAction = 98,
+  kSlotAudioPeakTable = 112,
+  kSlotAudioLevelTable = 113,
+  kSlotTicks = 126,
+  kSlotDoubleClickTicks = 129,
+  kSlotContextMenuOpen = 148,
+  kSlotEmptyHandle155 = 155,
+  kSlotQuickTimeVersion = 165,
+  kSlotEmptyHandle184 = 184,
+  kSlotStatefulAudioFilters = 185,
+  kSlotCompileFilterState = 186,
+  kSlotBenchmarkRecord = 192,
+  kSlotBenchmarkState = 193,
+  kSlotAlternateHandlers = 195,
+  kSlotRedoKind = 202,
+  kSlotPreferredVideoTimeBase = 204,
+  kSlotPreferredAudioTimeBase = 205,
+  kSlotClipTable = 208,
+  kSlotViewWindowState = 213,
+  kSlotJapaneseSystem = 215,
+  kSlotScreenPalette = 221,
+  kSlotProgramFolder = 223,
+  kSlotDocumentsFolder = 224,
+  kSlotPluginsFolderPath = 225,
+  kSlotActiveChild = 227,
+  kSlotMainFrame = 228,
+  kSlotProgramModule = 229,
+  kSlotEngineResFile = 230,
+  kSlotInPluginEntry = 231,
+  kSlotAppBitmap = 232,
+  kSlotWorldTable = 233,
+  kSlotDibContext = 236,
+  kSlotXrffResource = 237,
+  kSlotOpenFileBudget = 239,
+  kSlotSystemFontWidth = 240,
+  kSlotSystemFontHeight = 241,
+  kSlotSmallFontWidth = 242,
+  kSlotSmallFontHeight = 243,
+  kSlotToolkitBlock512 = 244,
+  kSlotToolkitBlock1024 = 245,
+  kSlotScreenDepth = 249,
+  kSlotRenderScratch = 253,
+  kSlotContextHelpMode = 255,
+  kSlotMinRamFree = 258,
+  kSlotPrinterDevMode = 259,
+  kSlotPrinterDevNames = 260,
+  kSlotOverrideItems = 263,
+  kSlotModelessDialog = 267,
+  kSlotLastNewWindow = 268,
+  kSlotVideoHWRelease = 273,
+  kSlotMaxTimeline = 285,
+  kSlotPixelAllocator = 286,
+  kSlotIdleThread = 288,
+  kSlotVFWWatchTimer = 289,
+  kSlotMinFreePixAlloc = 295,
+  kSlotMessageFilter = 307,
+  kSlotWorkerCount = 313,
+  kSlotWorkerTable = 314,
+  kSlotWorkerBusy = 319,
+  kSlotImporterUtilities = 329,
+  kSlotImporterList = 330,
+  kSlotPluginFileNumber = 333,
+  kSlotWindowCounts = 334,
+  kSlotDispatchDirectly = 335,
+  kSlotKeyCommands336 = 336,
+  kSlotPluginsFolder = 337,
+  kSlotUseMultimediaSet = 338,
+  kSlotProjectSettings = 342,
+  kSlotDefaultMovieExport = 349,
+  kSlotDefaultStillExport = 350,
+  kSlotDefaultAudioExport = 351,
+  kSlotPluginMatchTable = 361,
+  kSlotProcessorCode = 364,
+  kSlotPluginSuites = 365,
+  kSlotKeyCommands367 = 367,
+  kSlotClipMarkerTable = 370,
+  kSlotFileDialogState = 373,
+  kSlotConfigPath = 374,
+  kSlotRealTimePlayback = 382,
+  kSlotPrintToVideoFixed = 385,
+  kSlotLayoutQuestion = 393,
+  kSlotLayoutAnswer = 394,
+  kSlotPixelAspect395 = 395,
+  kSlotPixelAspect396 = 396,
+  kSlotClipVideoState = 397,
+  kSlotDirectShowCapture = 398,
+  kSlotScratchFolder = 401,
+  kSlotPixelCopyTables = 403,
+  kSlotDefaultCustomExport = 404,
+  kSlotMaxAudRecursionDepth = 411,
+  kSlotValidateClips = 414,
+  kSlotEngineThread = 415,
+  kSlotThemeActive = 421,
+  kSlotStarted = 425
+};
+
+LUMA_EXTERN_C_END
+
+#endif
