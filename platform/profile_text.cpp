@@ -19,16 +19,15 @@ size_t offsetIn(std::string_view whole, std::string_view part) {
 enum class LineKind { Other, Section, Entry };
 
 struct Line {
-  std::string_view content;  // without its line ending
-  size_t end = 0;            // offset just past the line ending
+  size_t end = 0;  // offset just past the line ending
   LineKind kind = LineKind::Other;
   std::string_view name;   // section or key name, trimmed
-  std::string_view value;  // entry value, trimmed; a view into content
+  std::string_view value;  // entry value, trimmed; a view into the text
 };
 
+// `content` is the line without its ending.
 Line classify(std::string_view content, size_t end) {
   Line line;
-  line.content = content;
   line.end = end;
   const std::string_view body = trim(content);
   if (body.empty() || body.front() == ';') return line;
