@@ -3,7 +3,8 @@
 #include "app/main_frame.hpp"
 #include "app/pending_subsystems.hpp"
 #include "lumacore/globals.h"
-#include "platform/keyboard.hpp"
+#include "platform/key_messages.hpp"
+#include "platform/keyboard_state.hpp"
 #include "platform/message_queue.hpp"
 #include "platform/play_library.hpp"
 #include "platform/windows.hpp"
@@ -56,7 +57,7 @@ bool forwardKeyToTopChild(const platform::Message &m) {
   if (platform::sendMessage(top, gKeyForwarding, 0, reinterpret_cast<intptr_t>(&m)) == kKeyHandledReply) return true;
   // Alt+letter in the title window opens the main frame's menu of that letter.
   const bool altLetter = m.code == msg::kSysKeyDown && m.wparam >= 'A' && m.wparam <= 'Z' &&
-                         platform::isKeyDown(vk::kAlt);
+                         platform::keyDown(vk::kAlt);
   if (altLetter && top == pending::firstWindowOfType(LUMA_FOURCC('T', 't', 'l', '6'))) {
     platform::sendMessage(frame, msg::kSysCommand, platform::kSysKeyMenu, m.wparam);
     return true;
@@ -166,7 +167,7 @@ void processMessage(const platform::Message &m) {
   if (m.code == msg::kKeyDown || m.code == msg::kSysKeyDown) platform::translateMessage(m);
   Modifiers mods;
   if (m.code == msg::kKeyDown || m.code == msg::kSysKeyDown)
-    mods = {platform::isKeyDown(vk::kControl), platform::isKeyDown(vk::kShift), platform::isKeyDown(vk::kAlt)};
+    mods = {platform::keyDown(vk::kControl), platform::keyDown(vk::kShift), platform::keyDown(vk::kAlt)};
   if (functionKeyToPalette(m, mods)) return;
   if (contextHelpKeys(m, mods)) return;
   if (isKeyDownOf(m, vk::kF12) && mods.ctrl) {

@@ -27,9 +27,11 @@ void loadCrossReferences() {}
 void InitProjectSettings() {}
 void ScPixelAspectRatioInit() {}
 void InitFrameQueue() {}
-// Nothing is reserved yet: the frame cache that will hold the memory does
-// not exist, so every size is granted.
-bool InitFMem(uint64_t) { return true; }
+namespace {
+uint64_t gFrameMemoryCeiling = UINT64_MAX;
+}  // namespace
+bool InitFMem(uint64_t bytes) { return bytes <= gFrameMemoryCeiling; }
+void setFrameMemoryCeiling(uint64_t bytes) { gFrameMemoryCeiling = bytes; }
 void KillFMem() {}
 void AddPlugins() {}
 void createPalettes() {}

@@ -51,8 +51,11 @@ void loadCrossReferences();
 void InitProjectSettings();
 void ScPixelAspectRatioInit();
 void InitFrameQueue();
-// Frame memory: true when `bytes` could be reserved.
+// Frame memory: true when `bytes` could be reserved. Until the frame cache
+// exists nothing is reserved and every size up to the ceiling is granted;
+// tests lower the ceiling to play a machine that cannot give it.
 bool InitFMem(uint64_t bytes);
+void setFrameMemoryCeiling(uint64_t bytes);
 void KillFMem();
 // Plug-in discovery and the handlers it registers.
 void AddPlugins();

@@ -18,7 +18,8 @@
 #include "lumacore/memory.h"
 #include "platform/dialogs.hpp"
 #include "platform/folders.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/key_messages.hpp"
+#include "platform/keyboard_state.hpp"
 #include "platform/play_library.hpp"
 #include "platform/quicktime_bridge.hpp"
 #include "platform/system_info.hpp"
@@ -63,7 +64,7 @@ Ptr newSpecBlock(const std::string &path) {
 void setSlotPointer(int32_t slot, const void *pointer) { SetAGlobal(slot, reinterpret_cast<intptr_t>(pointer)); }
 
 void deletePreferencesWhenAsked() {
-  if (!platform::isKeyDown(platform::vk::kControl) || !platform::isKeyDown(platform::vk::kShift)) return;
+  if (!platform::keyDown(platform::vk::kControl) || !platform::keyDown(platform::vk::kShift)) return;
   std::error_code error;
   const fs::path appData = platform::appDataFolder(error);
   if (!error) fs::remove(appData / "Korrim" / "Scendra" / "Scendra 6.5 Prefs", error);

@@ -17,15 +17,45 @@ function(luma_module name)
   if(M_DEPS)
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   endif()
+  set_property(TARGET ${name} PROPERTY LUMA_DEPS ${M_DEPS})
   set_property(GLOBAL APPEND PROPERTY LUMA_MODULES ${name})
 endfunction()
 
+# The engine modules a list of targets needs, their own dependencies
+# included: an object library's objects do not follow it through a link, so
+# tests and tools name the whole closure.
+function(luma_module_closure out)
+  set(pending ${ARGN})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(NOT TARGET ${item} OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(deps ${item} LUMA_DEPS)
+    if(deps)
+      list(APPEND pending ${deps})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
 # luma_test(<name> SOURCES ... DEPS ...): one GoogleTest program per module.
+# Dependencies are resolved when the whole tree is read (cmake_language DEFER),
+# so a test may name modules defined in folders read after it.
 function(luma_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL luma_link_modules ${name} ${T_DEPS})")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
 find_package(Threads REQUIRED)
+
+function(luma_link_modules target)
+  luma_module_closure(closure ${ARGN})
+  # Linking an object library directly adds its objects.
+  target_link_libraries(${target} PRIVATE ${closure})
+endfunction()

@@ -121,6 +121,7 @@ bool nextMessage(Message &out, const MessageFilter &filter, PeekMode mode, bool 
 
 bool postMessage(WindowId window, uint32_t code, intptr_t wparam, intptr_t lparam) {
   Lock lock(state().mutex);
+  detail::waitWhileSuspended(lock, *detail::currentQueue());
   return detail::enqueue(Message{window, code, wparam, lparam, messageTime()}, false);
 }
 
@@ -133,9 +134,10 @@ void postQuitMessage(int32_t exitCode) {
 
 intptr_t sendMessage(WindowId window, uint32_t code, intptr_t wparam, intptr_t lparam) {
   Lock lock(state().mutex);
+  const std::shared_ptr<ThreadQueue> self = detail::currentQueue();
+  detail::waitWhileSuspended(lock, *self);
   const detail::WindowRecord *record = detail::findRecord(window);
   if (!record) return 0;
-  const std::shared_ptr<ThreadQueue> self = detail::currentQueue();
   if (record->queue == self) {
     const auto windowClass = record->windowClass;
     lock.unlock();

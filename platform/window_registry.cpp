@@ -46,6 +46,7 @@ struct QueueOwner {
       }
       std::erase_if(s.timers, [&](const Timer &t) { return t.queue == queue; });
       s.queues.erase(std::this_thread::get_id());
+      s.threadsById.erase(queue->threadId);
     }
     destroyMenus(menus);
   }
@@ -57,10 +58,17 @@ thread_local QueueOwner tQueue;
 
 std::shared_ptr<ThreadQueue> currentQueue() {
   if (!tQueue.queue) {
+    State &s = state();
     tQueue.queue = std::make_shared<ThreadQueue>();
-    state().queues[std::this_thread::get_id()] = tQueue.queue;
+    tQueue.queue->threadId = ++s.lastThreadId;
+    s.queues[std::this_thread::get_id()] = tQueue.queue;
+    s.threadsById[tQueue.queue->threadId] = tQueue.queue;
   }
   return tQueue.queue;
+}
+
+void waitWhileSuspended(std::unique_lock<std::mutex> &lock, ThreadQueue &self) {
+  self.wake.wait(lock, [&] { return self.suspendCount == 0; });
 }
 
 WindowRecord *findRecord(WindowId window) {

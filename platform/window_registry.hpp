@@ -37,6 +37,8 @@ struct PendingSend {
 };
 
 struct ThreadQueue {
+  uint32_t threadId = 0;      // our 32-bit name of the thread
+  uint32_t suspendCount = 0;  // the thread stops at its next post or send while above 0
   std::condition_variable wake;
   std::deque<Message> posted;
   std::deque<std::shared_ptr<PendingSend>> incoming;
@@ -85,6 +87,8 @@ struct State {
   std::vector<WindowId> topLevel;  // z-order, top first
   std::map<std::string, std::shared_ptr<const ClassRecord>, NoCaseLess> classes;
   std::unordered_map<std::thread::id, std::shared_ptr<ThreadQueue>> queues;
+  std::unordered_map<uint32_t, std::weak_ptr<ThreadQueue>> threadsById;
+  uint32_t lastThreadId = 0;
   std::vector<Timer> timers;
   std::map<std::string, uint32_t, NoCaseLess> registeredNames;
   WindowId lastId = 0;
@@ -100,6 +104,9 @@ State &state();
 // Under the lock. The calling thread's queue, made on first use; the thread
 // closes it when it ends (see closeQueue).
 std::shared_ptr<ThreadQueue> currentQueue();
+// Under the lock. Holds the calling thread while another thread has it
+// suspended (see "platform/threads.hpp").
+void waitWhileSuspended(std::unique_lock<std::mutex> &lock, ThreadQueue &self);
 // Under the lock. Null when the window does not exist.
 WindowRecord *findRecord(WindowId window);
 // Under the lock. The z-ordered list the window sits in.

@@ -1,5 +1,7 @@
 #include "engine/runtime/lookup_tables.hpp"
 
+#include <initializer_list>
+
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
 

@@ -1,6 +1,13 @@
 /* Memory handles: relocatable blocks reached through a master pointer, and
    fixed pointer blocks. Every operation exists under its Sc name and under
-   the older plain name; both do exactly the same. */
+   the older plain name; both do exactly the same.
+
+   A Handle is the address of a master pointer whose first field is the data
+   address (**h is the first byte); fetch *h again after any call that may
+   resize the block. Handles and pointer blocks live below 2 GiB, so they fit
+   the 4-byte fields of the engine's records (Handle32, Ptr32 below).
+   Sizes are 32-bit signed; a negative size is refused as out of memory.
+   Not thread-safe: blocks are made and freed on the main thread only. */
 #ifndef LUMACORE_MEMORY_H
 #define LUMACORE_MEMORY_H
 
@@ -8,16 +15,19 @@
 
 LUMA_EXTERN_C_BEGIN
 
-/* Start-up and shut-down. */
+/* Start-up and shut-down. InitMemoryMgr always succeeds; MemoryTerminate
+   purges every zone (purgeable, unlocked handles lose their data). */
 LUMA_API OSErr InitMemoryMgr(void);
 LUMA_API void MemoryTerminate(void);
 
 /* The last memory error: 0, -108 out of memory, -109 null argument to a
    dispose or append call, -111 block not freed or null argument to a state
-   call. */
+   call. Calls that set it clear it first; the size, copy, fill and validity
+   calls leave it alone. */
 LUMA_API OSErr MemError(void);
 
-/* Handles. */
+/* Handles. Size 0 gives an empty handle (no data). Blocks of 8192 bytes or
+   less (the heap threshold) are zero-filled; the Clear form zero-fills any. */
 LUMA_API Handle ScNewHandle(int32_t size);
 LUMA_API Handle NewHandle(int32_t size);
 LUMA_API Handle ScNewHandleClear(int32_t size);
@@ -33,7 +43,9 @@ LUMA_API int32_t GetHandleSize(Handle h);
 LUMA_API int16_t ScSetHandleSize(Handle h, int32_t newSize);
 LUMA_API int16_t SetHandleSize(Handle h, int32_t newSize);
 
-/* Handle state. */
+/* Handle state: locked (bit 0 of the state), purgeable (may lose its data
+   when memory runs short, unless locked), resource (hides a 10-byte trailer;
+   purged, it ceases to exist). A null handle sets -111. */
 LUMA_API Handle ScHLock(Handle h);
 LUMA_API Handle HLock(Handle h);
 LUMA_API Handle ScHUnlock(Handle h);
@@ -49,7 +61,8 @@ LUMA_API void HNoPurge(Handle h);
 LUMA_API int16_t IsPurgeableHandle(Handle h);
 LUMA_API void SetResHandle(Handle h, int32_t flag);
 
-/* Copies and appends. */
+/* Copies and appends: 0, -108 (nothing changed), or -109 for a null
+   argument or an empty source. A source may lie inside the destination. */
 LUMA_API OSErr ScHandToHand(Handle *h);
 LUMA_API OSErr HandToHand(Handle *h);
 LUMA_API OSErr ScHandAndHand(Handle source, Handle dest);
@@ -59,7 +72,9 @@ LUMA_API OSErr PtrAndHand(const void *source, Handle dest, int32_t length);
 LUMA_API OSErr ScPtrToHand(const void *source, Handle *dest, int32_t length);
 LUMA_API OSErr PtrToHand(const void *source, Handle *dest, int32_t length);
 
-/* Pointer blocks: fixed, from the low address region (they fit a 32-bit field). */
+/* Pointer blocks: fixed, zero-filled, 16-byte aligned, from the low address
+   region. ScSetPtrSize always moves the block; when no new block can be had
+   (-108) the old one stays where it was. Null or a foreign address: -111. */
 LUMA_API Ptr ScNewPtr(int32_t size);
 LUMA_API Ptr NewPtr(int32_t size);
 LUMA_API Ptr ScNewPtrClear(int32_t size);
@@ -72,15 +87,17 @@ LUMA_API int32_t GetPtrSize(Ptr p);
 LUMA_API void ScSetPtrSize(Ptr *p, int32_t newSize);
 LUMA_API void SetPtrSize(Ptr *p, int32_t newSize);
 
-/* Byte utilities. */
+/* Byte utilities. BlockMove copies overlapping ranges correctly. The
+   validity checks never fault: they ask whether the bytes can be read. */
 LUMA_API void ScBlockMove(const void *source, void *dest, int32_t length);
 LUMA_API void BlockMove(const void *source, void *dest, int32_t length);
 LUMA_API void FillMem(void *dest, int32_t length, uint8_t byte);
 LUMA_API int16_t ScIsValidPtr(const void *p);
 LUMA_API int16_t ScIsValidHandle(Handle h);
 
-/* Arrays of fixed-size items held in a handle. Index -1 (or past the end)
-   appends. */
+/* Arrays of fixed-size items held in a handle. Insert: a negative index or
+   one at or past the count appends; nothing is written when the handle
+   cannot grow (-108). Delete: an index out of range changes nothing. */
 LUMA_API void InsertHandItem(int32_t index, Handle h, int16_t itemSize, const void *source);
 LUMA_API void DeleteHandItem(int32_t index, Handle h, int16_t itemSize);
 
@@ -92,11 +109,13 @@ LUMA_API Ptr NilPtr(Ptr p);
    others to the small-block heaps. */
 LUMA_API int32_t GetMaxAllocInHeap(void);
 LUMA_API void SetMaxAllocInHeap(int32_t bytes);
+/* The value stored at the address; 0 for a null address. */
 LUMA_API int32_t ScMaxMem(const int32_t *value);
+
+LUMA_EXTERN_C_END
 
 /* A Handle or pointer block stored in a 4-byte record field. Master pointers
    and pointer blocks live below 2 GiB, so their addresses fit. */
-LUMA_EXTERN_C_END
 
 #ifdef __cplusplus
 #include <cstdio>

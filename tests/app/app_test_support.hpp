@@ -1,0 +1,60 @@
+// A private tree for a test of the program: program folder, configuration,
+// documents, runtime folder, all under one temporary folder, with scripted
+// dialogs and a chosen machine.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dialogs.hpp"
+#include "platform/system_info.hpp"
+
+namespace scendra::testing {
+
+class ProgramTree {
+ public:
+  ProgramTree() {
+    static int serial = 0;
+    root_ = std::filesystem::temp_directory_path() /
+            ("scendra-app-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::create_directories(root_ / "program" / "plug-ins");
+    std::filesystem::create_directories(root_ / "run");
+    setenv("SCENDRA_PROGRAM_DIR", (root_ / "program").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (root_ / "documents").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    setenv("SCENDRA_SYSTEM_CONFIG_DIR", (root_ / "system").c_str(), 1);
+    platform::setDialogs(&dialogs);
+    platform::setMemoryFiguresOverride(platform::MemoryFigures{2ull << 30, 1ull << 30, 1ull << 30, 1ull << 30});
+  }
+  ~ProgramTree() {
+    platform::setDialogs(nullptr);
+    platform::setMemoryFiguresOverride(std::nullopt);
+    for (const char *name : {"SCENDRA_PROGRAM_DIR", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR",
+                             "SCENDRA_SYSTEM_CONFIG_DIR"})
+      unsetenv(name);
+    std::filesystem::remove_all(root_);
+  }
+  ProgramTree(const ProgramTree &) = delete;
+  ProgramTree &operator=(const ProgramTree &) = delete;
+
+  const std::filesystem::path &root() const { return root_; }
+  std::filesystem::path program() const { return root_ / "program"; }
+  std::filesystem::path configFile() const { return program() / "SCEN60.INI"; }
+  void writeConfig(const std::string &text) const { std::ofstream(configFile()) << text; }
+  std::string readConfig() const {
+    std::ifstream in(configFile());
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  platform::ScriptedDialogs dialogs;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace scendra::testing
