@@ -182,15 +182,22 @@ void detach(MasterPointer *mp) {
   --zone->handleCount;
 }
 
+// A refused system allocation purges its zone and is tried once more.
+template <class Attempt>
+char *tryThenPurgeAndRetry(Zone *zone, Attempt attempt) {
+  char *data = attempt();
+  if (!data) {
+    purgeZone(zone);
+    data = attempt();
+  }
+  return data;
+}
+
 Block allocateBlock(size_t size, BlockKind kind, bool clear) {
   State &s = state();
   const size_t cost = costOf(size, kind);
   if (static_cast<int64_t>(cost) > s.maxAllocInHeap) {
-    char *data = globalAllocate(size, kind, clear);
-    if (!data) {
-      purgeZone(&s.global);
-      data = globalAllocate(size, kind, clear);
-    }
+    char *data = tryThenPurgeAndRetry(&s.global, [&] { return globalAllocate(size, kind, clear); });
     if (!data) return {};
     s.global.budget += static_cast<int64_t>(cost);
     ++s.global.blockCount;
@@ -199,11 +206,7 @@ Block allocateBlock(size_t size, BlockKind kind, bool clear) {
   const auto n = static_cast<int64_t>(cost);
   for (Zone *zone = s.heapZones; zone; zone = zone->next) {
     if (n >= zone->budget || n > zone->largestFree) continue;
-    char *data = heapAllocate(zone, size, kind);
-    if (!data) {
-      purgeZone(zone);
-      data = heapAllocate(zone, size, kind);
-    }
+    char *data = tryThenPurgeAndRetry(zone, [&] { return heapAllocate(zone, size, kind); });
     if (data) {
       chargeHeapZone(zone, cost);
       return {data, zone};
@@ -251,15 +254,10 @@ bool resizeInZone(MasterPointer *mp, size_t newSize) {
   Zone *zone = mp->zone;
   const int64_t growth = static_cast<int64_t>(newSize) - static_cast<int64_t>(mp->size);
   if (zone == &s.global) {
-    const auto attempt = [&]() -> char * {
+    char *data = tryThenPurgeAndRetry(zone, [&]() -> char * {
       if (systemRefuses(SystemAlloc::GlobalResize, newSize)) return nullptr;
       return static_cast<char *>(std::realloc(mp->data, newSize));
-    };
-    char *data = attempt();
-    if (!data) {
-      purgeZone(zone);
-      data = attempt();
-    }
+    });
     if (!data) return false;
     mp->data = data;
     mp->size = static_cast<uint32_t>(newSize);
@@ -270,15 +268,10 @@ bool resizeInZone(MasterPointer *mp, size_t newSize) {
   // past it goes to global memory, like a new block of that size.
   if (growth > zone->budget || growth > s.maxAllocInHeap || static_cast<int64_t>(newSize) > s.maxAllocInHeap)
     return false;
-  const auto attempt = [&]() -> char * {
+  char *data = tryThenPurgeAndRetry(zone, [&]() -> char * {
     if (systemRefuses(SystemAlloc::HeapResize, newSize)) return nullptr;
     return zone->heap.resize(mp->data, mp->size, newSize);
-  };
-  char *data = attempt();
-  if (!data) {
-    purgeZone(zone);
-    data = attempt();
-  }
+  });
   if (!data) return false;
   mp->data = data;
   mp->size = static_cast<uint32_t>(newSize);

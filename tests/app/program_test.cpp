@@ -16,6 +16,7 @@
 #include "platform/message_queue.hpp"
 #include "platform/threads.hpp"
 #include "platform/windows.hpp"
+#include "tests/platform/window_test_support.hpp"
 
 using namespace std::chrono_literals;
 using scendra::testing::ProgramTree;
@@ -34,17 +35,10 @@ intptr_t recordTicks(platform::WindowId window, uint32_t code, intptr_t wparam, 
   return platform::defaultWindowProc(window, code, wparam, lparam);
 }
 
-void pumpFor(std::chrono::milliseconds span) {
-  const auto end = std::chrono::steady_clock::now() + span;
-  platform::Message m;
-  while (std::chrono::steady_clock::now() < end) {
-    while (platform::peekMessage(m)) platform::dispatchMessage(m);
-    std::this_thread::sleep_for(1ms);
-  }
-}
+using platform::testing::pumpMessagesFor;
 
 bool pumpUntilTicks(int target) {
-  for (int i = 0; i < 1000 && gTicks < target; ++i) pumpFor(10ms);
+  for (int i = 0; i < 1000 && gTicks < target; ++i) pumpMessagesFor(10ms);
   return gTicks >= target;
 }
 
@@ -67,7 +61,7 @@ TEST(IdleTick, ArrivesOnTheMainThreadAndStopsWhileSuspended) {
     SuspendIdleThread();
     SuspendIdleThread();
     const int held = gTicks;
-    pumpFor(100ms);
+    pumpMessagesFor(100ms);
     EXPECT_EQ(gTicks, held);
 
     ResumeIdleThread();  // resumes both holds

@@ -8,6 +8,7 @@
 
 #include "platform/message_queue.hpp"
 #include "platform/windows.hpp"
+#include "tests/platform/window_test_support.hpp"
 
 namespace {
 
@@ -19,19 +20,11 @@ intptr_t countTicks(platform::WindowId window, uint32_t code, intptr_t wparam, i
   return platform::defaultWindowProc(window, code, wparam, lparam);
 }
 
-// Takes messages (and answers sends) on this thread for a while.
-void pumpFor(std::chrono::milliseconds span) {
-  const auto end = std::chrono::steady_clock::now() + span;
-  platform::Message m;
-  while (std::chrono::steady_clock::now() < end) {
-    while (platform::peekMessage(m)) platform::dispatchMessage(m);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
+using platform::testing::pumpMessagesFor;
 
 // Pumps until the count passes `target`; false after 10 s.
 bool pumpUntil(int target) {
-  for (int i = 0; i < 10000 && gTicks < target; ++i) pumpFor(std::chrono::milliseconds(1));
+  for (int i = 0; i < 10000 && gTicks < target; ++i) pumpMessagesFor(std::chrono::milliseconds(1));
   return gTicks >= target;
 }
 
@@ -78,7 +71,7 @@ TEST(Threads, ASuspendedSenderDeliversNothingUntilResumed) {
   platform::suspendThread(sender);
   platform::discardMessages({target, kTick, kTick});
   const int atSuspend = gTicks;
-  pumpFor(std::chrono::milliseconds(50));
+  pumpMessagesFor(std::chrono::milliseconds(50));
   EXPECT_EQ(gTicks, atSuspend);
 
   platform::resumeThread(sender);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -12,9 +13,20 @@
 #include <thread>
 #include <vector>
 
+#include "platform/message_queue.hpp"
 #include "platform/windows.hpp"
 
 namespace platform::testing {
+
+// Takes and dispatches messages, answering sends made to this thread, for a while.
+inline void pumpMessagesFor(std::chrono::milliseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  Message m;
+  while (std::chrono::steady_clock::now() < end) {
+    while (peekMessage(m)) dispatchMessage(m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 struct Received {
   WindowId window = 0;
