@@ -59,3 +59,4 @@ function(luma_link_modules target)
   # Linking an object library directly adds its objects.
   target_link_libraries(${target} PRIVATE ${closure})
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
