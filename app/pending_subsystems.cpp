@@ -2,9 +2,6 @@
 
 namespace scendra::pending {
 
-// The engine library is module 1 until the resource layer opens it for real.
-int32_t InitResMgr(const char *) { return 1; }
-void CloseResFile(int32_t) {}
 void InitMP() {}
 void TerminateMP() {}
 void ScBNInitialize() {}

@@ -13,10 +13,6 @@
 
 namespace scendra::pending {
 
-// Resources: the engine module's resource file (-1 on failure) and closing it.
-int32_t InitResMgr(const char *enginePath);
-void CloseResFile(int32_t module);
-
 // Worker threads.
 void InitMP();
 void TerminateMP();

@@ -4,6 +4,7 @@
 #include "app/pending_subsystems.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/resources.h"
 
 namespace scendra {
 
@@ -12,7 +13,7 @@ void ShutDown() {
   freeDebugLibraries();
   pending::CloseUp(0);
   pending::shutdownPluginKinds();
-  pending::CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
+  CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
   NilPtr(reinterpret_cast<Ptr>(SetAGlobal(kSlotProgramFolder, 0)));
   pending::pwShutdown();
   pending::PollenShutdown();

@@ -11,11 +11,12 @@
 #include "app/main_frame.hpp"
 #include "app/pending_subsystems.hpp"
 #include "app/startup_checks.hpp"
-#include "engine/runtime/builtin_strings.hpp"
+#include "engine/runtime/indexed_string.hpp"
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/resources.h"
 #include "platform/dialogs.hpp"
 #include "platform/folders.hpp"
 #include "platform/key_messages.hpp"
@@ -88,7 +89,7 @@ int32_t openFileLimit() {
 
 // Releases what start-up made before a failure that ends the program.
 int32_t failAfterResources() {
-  pending::CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
+  CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
   MemoryTerminate();
   return 1;
 }
@@ -213,7 +214,7 @@ int32_t StartUp(const std::string &commandLine) {
   gFacts.openFileLimit = openFileLimit();
   SetAGlobal(kSlotOpenFileBudget, gFacts.openFileLimit);
 
-  const int32_t engineModule = pending::InitResMgr((programFolder / "liblumacore.so").c_str());
+  const int32_t engineModule = InitResMgr((programFolder / "liblumacore.so").c_str());
   if (engineModule == -1) return 1;
   SetAGlobal(kSlotEngineResFile, engineModule);
   SetAGlobal(kSlotEngineModule, engineModule);

@@ -14,10 +14,18 @@ function(luma_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} OBJECT ${M_SOURCES})
   target_compile_definitions(${name} PUBLIC LUMA_BUILDING_ENGINE=1)
-  if(M_DEPS)
-    target_link_libraries(${name} PUBLIC ${M_DEPS})
+  # Modules may depend on each other in a circle (the slots show alerts,
+  # alerts read strings, strings live in handles noted in slots): module
+  # dependencies are only recorded, for the links of tests, and everything
+  # else is linked as usual.
+  set(modules ${M_DEPS})
+  list(FILTER modules INCLUDE REGEX "^luma_")
+  set(others ${M_DEPS})
+  list(FILTER others EXCLUDE REGEX "^luma_")
+  if(others)
+    target_link_libraries(${name} PUBLIC ${others})
   endif()
-  set_property(TARGET ${name} PROPERTY LUMA_DEPS ${M_DEPS})
+  set_property(TARGET ${name} PROPERTY LUMA_DEPS ${modules})
   set_property(GLOBAL APPEND PROPERTY LUMA_MODULES ${name})
 endfunction()
 

@@ -2,6 +2,10 @@
 # program show. String N of list L is entry N of the block "stringlist L".
 
 # Folder and file names, document names, window limits and prompts
+# The engine library's version.
+version { file "6.5.0" productversion "6.5" product "Korrim Scendra"
+          company "Korrim" description "Lumacore video editing engine" }
+
 stringlist 1003 {
   14 "Untitled"
   26 "¼"

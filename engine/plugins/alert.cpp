@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/runtime/builtin_strings.hpp"
+#include "engine/runtime/indexed_string.hpp"
 #include "platform/dialogs.hpp"
 
 extern "C" int16_t AlertSystem(int32_t, int16_t cancel, int16_t list, int16_t index, int16_t errorList,

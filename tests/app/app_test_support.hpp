@@ -1,6 +1,6 @@
 // A private tree for a test of the program: program folder, configuration,
 // documents, runtime folder, all under one temporary folder, with scripted
-// dialogs and a chosen machine.
+// dialogs and a chosen machine. LUMACORE_LIBRARY names the built engine library.
 #pragma once
 
 #include <unistd.h>
@@ -23,6 +23,8 @@ class ProgramTree {
             ("scendra-app-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
     std::filesystem::create_directories(root_ / "program" / "plug-ins");
     std::filesystem::create_directories(root_ / "run");
+    // The engine's resources are read from the library beside the program.
+    std::filesystem::create_symlink(LUMACORE_LIBRARY, root_ / "program" / "liblumacore.so");
     setenv("SCENDRA_PROGRAM_DIR", (root_ / "program").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (root_ / "documents").c_str(), 1);

@@ -8,6 +8,7 @@
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/resources.h"
 #include "platform/dialogs.hpp"
 #include "platform/system_info.hpp"
 
@@ -111,9 +112,12 @@ TEST_F(GlobalsTest, GetGlobalSpecResetsAFolderThatCannotBeMade) {
   setGlobalSpec(&spec, kSlotScratchFolder);
   platform::ScriptedDialogs dialogs;
   platform::ScopedDialogs scope(dialogs);
+  const int32_t engine = InitResMgr(LUMACORE_LIBRARY);  // the alert's text
+  ASSERT_NE(engine, -1);
 
   FSSpec out;
   EXPECT_EQ(getGlobalSpec(&out, kSlotScratchFolder), 0);
+  CloseResFile(engine);
   EXPECT_EQ(GetAGlobal(kSlotScratchFolder), 0);
   EXPECT_EQ(out.name[0], '\0');
   ASSERT_EQ(dialogs.calls().size(), 1u);
