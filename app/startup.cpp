@@ -74,7 +74,11 @@ void deletePreferencesWhenAsked() {
 bool memoryIsSufficient() {
   const std::string requiredText = configText("MEMORY", "RequiredStartupKBytes", "5000");
   if (requiredStartupBytes(requiredText) <= availableForStartup(platform::memoryFigures())) return true;
-  stopBox(insufficientMemoryMessage(platform::countryCode(), requiredText), 0);
+  std::error_code error;
+  auto loaded = luma::resources::loadModuleResources(platform::programFile(error));
+  const luma::resources::ResourceSection none;
+  const auto *program = std::get_if<luma::resources::ResourceSection>(&loaded);
+  stopBox(insufficientMemoryMessage(program ? *program : none, platform::countryCode(), requiredText), 0);
   return false;
 }
 

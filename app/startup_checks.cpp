@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -18,30 +19,7 @@ constexpr uint64_t kSystemReserve = 0x500000;     // 5 MB left to the system
 constexpr uint64_t kSmallestFrameMemory = 300000;
 constexpr int32_t kProbeFiles = 120;
 
-struct CountryMessage {
-  int32_t country;
-  int32_t string;
-  const char *text;
-};
-
-// The program's country table; the last row (country 0) is the default.
-constexpr CountryMessage kInsufficientMemory[] = {
-    {1, 9000, "There is insufficient RAM for Korrim Scendra to run.\n(%sK required)"},
-    {46, 9001, "Det finns inte tillräckligt med RAM-minne för att köra Korrim Scendra.\n(%sK krävs)"},
-    {31, 9002, "Er is onvoldoende RAM-geheugen om Korrim Scendra uit te voeren.\n(%sK vereist)"},
-    {49, 9003,
-     "Es ist nicht genügend Arbeitsspeicher vorhanden, um Korrim Scendra auszuführen.\n(%sK erforderlich)"},
-    {34, 9004, "No hay suficiente memoria RAM para ejecutar Korrim Scendra.\n(se requieren %sK)"},
-    {39, 9005, "La memoria RAM non è sufficiente per eseguire Korrim Scendra.\n(%sK richiesti)"},
-    {33, 9006, "Il n'y a pas assez de mémoire vive pour exécuter Korrim Scendra.\n(%sK requis)"},
-    {0, 9000, "There is insufficient RAM for Korrim Scendra to run.\n(%sK required)"},
-};
-
-const CountryMessage &messageFor(int32_t countryCode) {
-  for (const CountryMessage &row : kInsufficientMemory)
-    if (row.country == countryCode || row.country == 0) return row;
-  return kInsufficientMemory[0];
-}
+constexpr int16_t kCountryTable = 1000;
 
 }  // namespace
 
@@ -65,12 +43,27 @@ uint64_t requiredStartupBytes(const std::string &requiredText) {
   return static_cast<uint64_t>(kilobytes) * 1024;
 }
 
-int32_t insufficientMemoryString(int32_t countryCode) { return messageFor(countryCode).string; }
+int32_t insufficientMemoryString(const luma::resources::ResourceSection &program, int32_t countryCode) {
+  const auto stored = program.resource(luma::resources::typeName(luma::resources::fourCC("RCDT")), kCountryTable);
+  if (!stored || stored->size() < luma::resources::kStoredHeaderSize) return 0;
+  const auto table = stored->subspan(luma::resources::kStoredHeaderSize);
+  // Pairs of 16-bit country code and string number; country 0 ends the table.
+  for (size_t at = 0; at + 4 <= table.size(); at += 4) {
+    int16_t pair[2];
+    std::memcpy(pair, table.data() + at, sizeof pair);
+    if (pair[0] == countryCode || pair[0] == 0) return pair[1];
+  }
+  return 0;
+}
 
-std::string insufficientMemoryMessage(int32_t countryCode, const std::string &requiredText) {
-  std::string text = messageFor(countryCode).text;
+std::string insufficientMemoryMessage(const luma::resources::ResourceSection &program, int32_t countryCode,
+                                      const std::string &requiredText) {
+  const auto id = static_cast<uint16_t>(insufficientMemoryString(program, countryCode));
+  const auto format = program.string(id);
+  // A damaged installation still says why the program will not start.
+  std::string text(format ? *format : "Not enough memory to start (%sK required).");
   const auto at = text.find("%s");
-  text.replace(at, 2, requiredText);
+  if (at != std::string::npos) text.replace(at, 2, requiredText);
   return text;
 }
 

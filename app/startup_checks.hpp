@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/runtime/resource_section.hpp"
 #include "platform/system_info.hpp"
 
 namespace scendra {
@@ -17,10 +18,12 @@ namespace scendra {
 uint64_t availableForStartup(const platform::MemoryFigures &figures);
 // The required bytes: the leading decimal digits of the text x 1024.
 uint64_t requiredStartupBytes(const std::string &requiredText);
-// The string number of the insufficient-memory message for a country code.
-int32_t insufficientMemoryString(int32_t countryCode);
+// The string number of the insufficient-memory message for a country code,
+// from the program's country table ('RCDT' 1000); 0 when the table is missing.
+int32_t insufficientMemoryString(const luma::resources::ResourceSection &program, int32_t countryCode);
 // The message, in the language of the country, with the requirement filled in.
-std::string insufficientMemoryMessage(int32_t countryCode, const std::string &requiredText);
+std::string insufficientMemoryMessage(const luma::resources::ResourceSection &program, int32_t countryCode,
+                                      const std::string &requiredText);
 
 // Open-file limit: a configured positive value clamped to 20 ... 1000;
 // otherwise nullopt, and the caller probes.

@@ -72,6 +72,12 @@ fs::path programFolder(std::error_code &error) {
   return executable.parent_path();
 }
 
+fs::path programFile(std::error_code &error) {
+  error.clear();
+  if (auto file = folderFromEnvironment("SCENDRA_PROGRAM_FILE")) return *file;
+  return fs::read_symlink("/proc/self/exe", error);
+}
+
 fs::path appDataFolder(std::error_code &error) {
   return underHome("XDG_CONFIG_HOME", ".config", error);
 }

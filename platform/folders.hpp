@@ -21,6 +21,9 @@ namespace platform {
 
 // Each returns the folder, or an empty path with `error` set.
 LUMA_API std::filesystem::path programFolder(std::error_code &error);
+// The running program's own file (SCENDRA_PROGRAM_FILE, else the executable),
+// whose resources hold the program's messages.
+LUMA_API std::filesystem::path programFile(std::error_code &error);
 LUMA_API std::filesystem::path appDataFolder(std::error_code &error);
 LUMA_API std::filesystem::path documentsFolder(std::error_code &error);
 LUMA_API std::filesystem::path systemConfigFolder(std::error_code &error);

@@ -13,6 +13,7 @@
 
 #include "engine/runtime/elf_section.hpp"
 #include "engine/runtime/resource_format.hpp"
+#include "lumacore/types.h"
 
 namespace luma::resources {
 
@@ -28,7 +29,7 @@ struct MenuItem {
 
 using Accelerator = format::AcceleratorEntry;
 
-class ResourceSection {
+class LUMA_API ResourceSection {
  public:
   // No resources: what a module without a resource section holds.
   ResourceSection() = default;
@@ -64,6 +65,6 @@ class ResourceSection {
 
 // The resources of a module file, read from its resource section without
 // loading the module. A valid module without the section has no resources.
-Loaded<ResourceSection> loadModuleResources(const std::filesystem::path &file);
+LUMA_API Loaded<ResourceSection> loadModuleResources(const std::filesystem::path &file);
 
 }  // namespace luma::resources

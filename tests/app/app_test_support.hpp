@@ -1,6 +1,7 @@
 // A private tree for a test of the program: program folder, configuration,
 // documents, runtime folder, all under one temporary folder, with scripted
-// dialogs and a chosen machine. LUMACORE_LIBRARY names the built engine library.
+// dialogs and a chosen machine. LUMACORE_LIBRARY names the built engine library,
+// SCENDRA_PROGRAM the built program (whose resources hold its messages).
 #pragma once
 
 #include <unistd.h>
@@ -26,6 +27,7 @@ class ProgramTree {
     // The engine's resources are read from the library beside the program.
     std::filesystem::create_symlink(LUMACORE_LIBRARY, root_ / "program" / "liblumacore.so");
     setenv("SCENDRA_PROGRAM_DIR", (root_ / "program").c_str(), 1);
+    setenv("SCENDRA_PROGRAM_FILE", SCENDRA_PROGRAM, 1);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (root_ / "documents").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
@@ -36,7 +38,7 @@ class ProgramTree {
   ~ProgramTree() {
     platform::setDialogs(nullptr);
     platform::setMemoryFiguresOverride(std::nullopt);
-    for (const char *name : {"SCENDRA_PROGRAM_DIR", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR",
+    for (const char *name : {"SCENDRA_PROGRAM_DIR", "SCENDRA_PROGRAM_FILE", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR",
                              "SCENDRA_SYSTEM_CONFIG_DIR"})
       unsetenv(name);
     std::filesystem::remove_all(root_);

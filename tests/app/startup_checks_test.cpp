@@ -39,12 +39,20 @@ TEST(StartupChecks, RequiredMemoryParsesTheConfiguredText) {
 }
 
 TEST(StartupChecks, InsufficientMemoryMessageFollowsTheCountry) {
+  auto loaded = luma::resources::loadModuleResources(SCENDRA_PROGRAM);
+  ASSERT_TRUE(std::holds_alternative<luma::resources::ResourceSection>(loaded));
+  const auto &program = std::get<luma::resources::ResourceSection>(loaded);
   struct Row {
     int32_t country, string;
   } rows[] = {{1, 9000}, {46, 9001}, {31, 9002}, {49, 9003}, {34, 9004}, {39, 9005}, {33, 9006}, {81, 9000}, {0, 9000}};
-  for (const Row &row : rows) EXPECT_EQ(insufficientMemoryString(row.country), row.string) << row.country;
-  EXPECT_EQ(insufficientMemoryMessage(1, "5000"), "There is insufficient RAM for Korrim Scendra to run.\n(5000K required)");
-  EXPECT_NE(insufficientMemoryMessage(49, "%s%n").find("(%s%nK erforderlich)"), std::string::npos);
+  for (const Row &row : rows) EXPECT_EQ(insufficientMemoryString(program, row.country), row.string) << row.country;
+  EXPECT_EQ(insufficientMemoryMessage(program, 1, "5000"),
+            "There is insufficient RAM for Korrim Scendra to run.\n(5000K required)");
+  // The configured text is put in as text, never used as a format.
+  EXPECT_NE(insufficientMemoryMessage(program, 49, "%s%n").find("(%s%nK erforderlich)"), std::string::npos);
+  // Without the program's resources the message still gives the figure.
+  EXPECT_EQ(insufficientMemoryMessage(luma::resources::ResourceSection{}, 1, "77"),
+            "Not enough memory to start (77K required).");
 }
 
 TEST(StartupChecks, OpenFileLimitClampsOrProbes) {
