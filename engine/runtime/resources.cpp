@@ -187,7 +187,7 @@ Handle GetNamedResource(FourCC type, const char *name) {
       const char *trailer = trailerOf(h);
       ResourceTrailer t;
       std::memcpy(&t, trailer, sizeof t);
-      const char *stored = *h + std::max<int32_t>(t.dataLength, 0);
+      const char *stored = *h + std::max(int32_t{t.dataLength}, int32_t{0});
       if (stored < trailer &&
           std::string_view(stored, strnlen(stored, static_cast<size_t>(trailer - stored))) == name)
         return h;
@@ -228,7 +228,7 @@ void GetResInfo(Handle resource, int16_t *number, FourCC *type, char *name) {
   if (type) *type = t.type;
   if (name == nullptr) return;
   name[0] = '\0';
-  const char *stored = *resource + std::max<int32_t>(t.dataLength, 0);
+  const char *stored = *resource + std::max(int32_t{t.dataLength}, int32_t{0});
   if (stored >= trailer) return;
   const size_t length = std::min(strnlen(stored, static_cast<size_t>(trailer - stored)), kNameBufferBytes - 1);
   std::memcpy(name, stored, length);
