@@ -10,6 +10,17 @@
 #include <set>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef LUMA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace luma::memory::low {
 namespace {
 
@@ -198,6 +209,12 @@ bool ensure() {
     return false;
   }
   s.freeBytes = s.bytes - kMasterAreaBytes;
+#ifdef LUMA_LEAK_CHECKED
+  // The leak checker does not look into our own mapping: the data of large
+  // handles is reached only through the master pointers, so their area is
+  // made a root for it.
+  __lsan_register_root_region(reinterpret_cast<void *>(s.base), kMasterAreaBytes);
+#endif
   return true;
 }
 

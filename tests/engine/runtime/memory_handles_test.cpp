@@ -392,4 +392,13 @@ TEST_F(HandleTest, MaxMemReadsTheValueAndNeverANullAddress) {
   EXPECT_EQ(ScMaxMem(nullptr), 0);
 }
 
+// Handles live as long as the program: a large handle's data, reached only
+// through its master pointer, must not read as a leak when the program ends.
+// The leak checker of the sanitizer build decides this at exit.
+TEST_F(HandleTest, LargeHandlesKeptUntilExitAreNoLeaks) {
+  static Handle keptForTheProcess = NewHandle(100000);
+  ASSERT_NE(keptForTheProcess, nullptr);
+  EXPECT_EQ(GetHandleSize(keptForTheProcess), 100000);
+}
+
 }  // namespace
