@@ -133,6 +133,16 @@ class MemoryTest : public ::testing::Test {
     EXPECT_TRUE(luma::memory::zoneOfHandle(h, &view));
     return view.id;
   }
+  // A handle of 8,000 bytes in a zone that holds only it: allocates until one
+  // lands in a fresh zone, keeping the others in `filler`.
+  static Handle handleAloneInItsZone(std::vector<Handle> &filler) {
+    for (int i = 0; i < 10000; ++i) {
+      Handle h = ScNewHandle(8000);
+      if (zoneView(h).blockCount == 1) return h;
+      filler.push_back(h);
+    }
+    return nullptr;
+  }
   static luma::memory::ZoneView zoneView(Handle h) {
     luma::memory::ZoneView view;
     EXPECT_TRUE(luma::memory::zoneOfHandle(h, &view));

@@ -124,16 +124,7 @@ TEST_F(ZoneTest, NewZoneGoesToTheFrontWhenBudgetsRunOutAndDiesWithItsLastBlock) 
 
 TEST_F(ZoneTest, AZoneLeftByAMoveIsDestroyedToo) {
   std::vector<Handle> filler;
-  // Find a zone of our own: keep allocating until a block lands in a zone
-  // that holds only it.
-  Handle alone = nullptr;
-  for (int i = 0; i < 10000 && !alone; ++i) {
-    Handle h = ScNewHandle(8000);
-    if (zoneView(h).blockCount == 1)
-      alone = h;
-    else
-      filler.push_back(h);
-  }
+  Handle alone = handleAloneInItsZone(filler);
   ASSERT_NE(alone, nullptr);
   const uintptr_t zone = zoneId(alone);
   EXPECT_EQ(ScSetHandleSize(alone, 9000), 0);
@@ -145,14 +136,7 @@ TEST_F(ZoneTest, AZoneLeftByAMoveIsDestroyedToo) {
 
 TEST_F(ZoneTest, MemoryTerminateGivesBackZonesItsPurgeEmptied) {
   std::vector<Handle> filler;
-  Handle alone = nullptr;
-  for (int i = 0; i < 10000 && !alone; ++i) {
-    Handle h = ScNewHandle(8000);
-    if (zoneView(h).blockCount == 1)
-      alone = h;
-    else
-      filler.push_back(h);
-  }
+  Handle alone = handleAloneInItsZone(filler);
   ASSERT_NE(alone, nullptr);
   const uintptr_t zone = zoneId(alone);
   ScHPurge(alone);
