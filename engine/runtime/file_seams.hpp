@@ -17,7 +17,7 @@ using ExtensionTypeLookup = FourCC (*)(const char *path);
 void setExtensionTypeLookup(ExtensionTypeLookup lookup);
 FourCC extensionType(const char *path);
 
-// Fills *out with the file's specification; false when the table has no
+// Fills *out with the file's FSSpec; false when the table has no
 // file of that number. Default: no file.
 using FilePathLookup = bool (*)(int16_t fileID, FSSpec *out);
 void setFilePathLookup(FilePathLookup lookup);

@@ -1,5 +1,5 @@
-/* File specifications and the file layer: a classic file-manager interface
-   (file specifications, reference numbers, byte counts passed by address,
+/* FSSpec records and the file layer: a classic file-manager interface
+   (FSSpec records, reference numbers, byte counts passed by address,
    positioning modes, 16-bit negative status codes) over the system's file
    calls, 64-bit size and position calls, and the path and string utilities.
 
@@ -18,7 +18,7 @@ LUMA_EXTERN_C_BEGIN
 
 enum { kFSSpecPathBytes = 260 };
 
-/* A file specification: the engine writes 0 in both numbers and uses only
+/* An FSSpec, naming one file: the engine writes 0 in both numbers and uses only
    the zero-terminated full path. Packed, 266 bytes. A path that is not
    terminated within its 260 bytes is refused by every call. */
 #pragma pack(push, 1)

@@ -1,0 +1,81 @@
+#include "engine/plugins/plugin_modules.hpp"
+
+#include <cfenv>
+#include <map>
+#include <utility>
+
+#include "engine/plugins/plugin_files.hpp"
+#include "lumacore/resources.h"
+#include "platform/modules.hpp"
+
+namespace {
+
+struct OpenPlugin {
+  luma::LoadedPlugin loaded;
+  platform::Module code;
+  int references = 0;
+};
+
+// Main thread only, like every window operation. std::map keeps the
+// addresses of its values while others come and go.
+std::map<int16_t, OpenPlugin> &openPlugins() {
+  static std::map<int16_t, OpenPlugin> plugins;
+  return plugins;
+}
+
+const luma::LoadedPlugin *acquire(int16_t fileNumber) {
+  auto &plugins = openPlugins();
+  if (auto found = plugins.find(fileNumber); found != plugins.end()) {
+    ++found->second.references;
+    return &found->second.loaded;
+  }
+  const std::string path = luma::pluginFilePath(fileNumber);
+  if (path.empty()) return nullptr;
+  const int32_t resourceFile = OpenResFile(path.c_str());
+  if (resourceFile == -1) return nullptr;
+  OpenPlugin plugin;
+  plugin.loaded.resourceFile = resourceFile;
+  plugin.code = platform::Module(path);
+  // A plug-in's static constructors may have changed the floating-point
+  // environment while it loaded.
+  std::fesetenv(FE_DFL_ENV);
+  if (plugin.code) {
+    plugin.loaded.entries = {plugin.code.function<std::remove_pointer_t<HandlerNewProc>>("xNew"),
+                             plugin.code.function<std::remove_pointer_t<HandlerDisposeProc>>("xDispose"),
+                             plugin.code.function<std::remove_pointer_t<HandlerMessageProc>>("xMessage")};
+  }
+  plugin.references = 1;
+  return &plugins.emplace(fileNumber, std::move(plugin)).first->second.loaded;
+}
+
+void release(int16_t fileNumber) {
+  auto &plugins = openPlugins();
+  const auto found = plugins.find(fileNumber);
+  if (found == plugins.end() || --found->second.references > 0) return;
+  CloseResFile(found->second.loaded.resourceFile);
+  plugins.erase(found);
+}
+
+}  // namespace
+
+namespace luma {
+
+PluginLease::PluginLease(int16_t fileNumber) : fileNumber_(fileNumber), plugin_(acquire(fileNumber)) {}
+
+PluginLease::~PluginLease() {
+  if (plugin_ != nullptr) ::release(fileNumber_);
+}
+
+int32_t keepPluginLoaded(int16_t fileNumber) {
+  const LoadedPlugin *plugin = acquire(fileNumber);
+  return plugin ? plugin->resourceFile : 0;
+}
+
+void letPluginGo(int16_t fileNumber) { ::release(fileNumber); }
+
+int32_t pluginResourceFile(int16_t fileNumber) {
+  const auto found = openPlugins().find(fileNumber);
+  return found == openPlugins().end() ? -1 : found->second.loaded.resourceFile;
+}
+
+}  // namespace luma

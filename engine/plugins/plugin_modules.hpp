@@ -1,0 +1,49 @@
+// Loaded handler plug-ins: the module's code and its resource file, with the
+// entry points resolved once per load. Each lease is one reference; the
+// module is unloaded when the last one goes.
+#pragma once
+
+#include <cstdint>
+
+#include "lumacore/handlers.h"
+
+namespace luma {
+
+struct PluginEntries {
+  HandlerNewProc create = nullptr;
+  HandlerDisposeProc dispose = nullptr;
+  HandlerMessageProc message = nullptr;
+};
+
+struct LoadedPlugin {
+  int32_t resourceFile = 0;
+  PluginEntries entries;
+};
+
+// Opens the plug-in file (or shares its open module) for one call or one
+// window kind's life. Empty when the file cannot be opened.
+class PluginLease {
+ public:
+  explicit PluginLease(int16_t fileNumber);
+  ~PluginLease();
+  PluginLease(const PluginLease &) = delete;
+  PluginLease &operator=(const PluginLease &) = delete;
+
+  explicit operator bool() const { return plugin_ != nullptr; }
+  const LoadedPlugin &operator*() const { return *plugin_; }
+  const LoadedPlugin *operator->() const { return plugin_; }
+
+ private:
+  int16_t fileNumber_ = 0;
+  const LoadedPlugin *plugin_ = nullptr;
+};
+
+// Keeps the plug-in loaded while a window of its kind lives (one reference
+// for all of them) and lets it go with the last one. keepPluginLoaded gives
+// the plug-in's resource file, 0 when it cannot be opened.
+int32_t keepPluginLoaded(int16_t fileNumber);
+// The resource file of an open plug-in, -1 when it is not open.
+int32_t pluginResourceFile(int16_t fileNumber);
+void letPluginGo(int16_t fileNumber);
+
+}  // namespace luma
