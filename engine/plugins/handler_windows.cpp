@@ -55,10 +55,13 @@ void releaseWindow(FourCC type) {
   }
 }
 
-void showNewWindow(WindowRef window) {
+// Nothing is drawn here, so there is nothing to update after showing.
+void showNewWindow(FourCC type, WindowRef window) {
+  if (type != kMainFrame && type != kAbout) FixWindow(window);
   platform::bringToTop(window);
   platform::showWindow(window, platform::ShowCommand::Show);
   if (platform::isMinimized(window)) platform::showWindow(window, platform::ShowCommand::Restore);
+  if (type != kMainFrame) ActivateChildDoc(window);
 }
 
 }  // namespace
@@ -82,7 +85,7 @@ int16_t New(FourCC type, intptr_t parameter, int16_t kind, intptr_t creationArgu
   if (result.window == 0) return 0;
 
   if (type == kMainFrame) SetAGlobal(kSlotMainFrame, result.window);
-  if (show) showNewWindow(result.window);
+  if (show) showNewWindow(type, result.window);
   SetAGlobal(kSlotLastNewWindow, result.window);
   return 0;
 }

@@ -31,7 +31,10 @@ const luma::LoadedPlugin *acquire(int16_t fileNumber) {
   }
   const std::string path = luma::pluginFilePath(fileNumber);
   if (path.empty()) return nullptr;
+  // Opening makes the file current; the caller decides when it is.
+  const int32_t previous = CurResFile();
   const int32_t resourceFile = OpenResFile(path.c_str());
+  UseResFile(previous);
   if (resourceFile == -1) return nullptr;
   OpenPlugin plugin;
   plugin.loaded.resourceFile = resourceFile;

@@ -159,11 +159,36 @@ LUMA_API WindowRef GetFirstWind(FourCC type);
 LUMA_API int16_t CountWindows(void);
 LUMA_API int16_t CountTypeWindows(FourCC type);
 
+/* The first visible child of the main frame with window data, in z-order;
+   the bottom child when none qualifies. */
+LUMA_API WindowRef FindFront(void);
+
+/* Activation among the main frame's children (the active one in slot 227).
+   ActivateChildDoc deactivates the previous child, brings the window to the
+   top, activates it and gives it the focus; it always clears slot 335. */
+LUMA_API void ActivateChildDoc(WindowRef window);
+LUMA_API void ActivateTopChildDoc(void);
+LUMA_API void BringToFront(WindowRef window);
+LUMA_API void SendChildToBack(WindowRef window);
+LUMA_API void BringLastChildToFront(void);
+
+/* Keeps a child window inside the main frame's client area: a window
+   outside goes to (12, 45); one on the corner of another is cascaded by 15
+   pixels, and wraps to (12, 45 + 15 k) at the k-th time it leaves the area. */
+LUMA_API void FixWindow(WindowRef window);
+
 /* The program's main frame (slot 228), module (229) and the engine's
    resources (230). */
 LUMA_API WindowRef GetMainWnd(void);
 LUMA_API intptr_t GetAppInst(void);
 LUMA_API intptr_t GetResInst(void);
+/* The main frame's title (at most 40 characters, 41 bytes with the zero),
+   or the product name when it has none. */
+LUMA_API void GetAppName(char *destination);
+
+/* AlertSystem (lumacore/alert.h) followed by the file label and the path. */
+LUMA_API int16_t AlertSystemFile(int32_t unused, int16_t cancel, int16_t list, int16_t index, int16_t errorList,
+                                 int32_t errorCode, const char *path);
 
 LUMA_EXTERN_C_END
 

@@ -14,6 +14,7 @@
 #include "lumacore/idle.h"
 #include "platform/lock_mutex.hpp"
 #include "platform/message_queue.hpp"
+#include "platform/play_library.hpp"
 #include "platform/threads.hpp"
 #include "platform/windows.hpp"
 #include "tests/platform/window_test_support.hpp"
@@ -94,7 +95,11 @@ TEST(Program, WaitsForTheStartupLockAndGivesUp) {
     otherStart.release();
   });
   options.startupLockWait = 10s;
+  const uint64_t idleCallsBefore = platform::playIdleCalls();
   EXPECT_EQ(scendra::runProgram(options), 0);
+  // The play library's idle processing runs before the loop and after each
+  // message: at least once before and once after the close request.
+  EXPECT_GE(platform::playIdleCalls() - idleCallsBefore, 2u);
   releaser.join();
   EXPECT_EQ(GetAGlobal(kSlotStarted), 1);
   EXPECT_EQ(scendra::mainFrame(), 0u);  // closed

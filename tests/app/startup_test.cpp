@@ -165,6 +165,7 @@ TEST_F(StartUpTest, QuickTimeVersionRuleAndTheMissingQuickTimeAlert) {
     ASSERT_EQ(scendra::StartUp(""), 0) << row.what;
     EXPECT_EQ(GetAGlobal(kSlotQuickTimeVersion), row.slot165) << row.what;
     const bool missing = row.slot165 == 0;
+    EXPECT_EQ(platform::qtIsInitialised(), !missing) << row.what << ": a refused version is terminated";
     ASSERT_EQ(tree.dialogs.calls().size(), missing ? 1u : 0u) << row.what;
     if (missing) {
       EXPECT_EQ(tree.dialogs.calls()[0].text.rfind("QuickTime is not installed correctly", 0), 0u);
