@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "handler_host.hpp"
+#include "lumacore/globals.h"
+#include "platform/windows.hpp"
+
+namespace {
+
+using handlers_test::fourCC;
+using Log = std::vector<std::string>;
+
+class HandlerMessages : public handlers_test::HandlerHost {
+ protected:
+  void SetUp() override {
+    HandlerHost::SetUp();
+    for (const FourCC type : {fourCC("DOCU"), fourCC("PROJ"), fourCC("FAST")}) registerType(type);
+  }
+};
+
+TEST_F(HandlerMessages, SendersBuildTheRecordAndFindTheWindow) {
+  ASSERT_EQ(make(fourCC("DOCU")), 0);
+  ASSERT_EQ(make(fourCC("PROJ")), 0);
+  takeLog();
+  EXPECT_EQ(SendBigMessage(fourCC("DOCU"), 500, 1, 2, 3, 4, 5, 6, 7, 8), 36) << "all eight parameters arrive";
+  EXPECT_EQ(SDSendMessage(fourCC("DOCU"), 500, 1, 2, 3, 4), 10) << "the simple senders clear the other four";
+  HandlerMessage record{13, 0, {}};
+  EXPECT_EQ(HDLRSendMessageToFirst(fourCC("PROJ"), &record), 1013);
+  EXPECT_EQ(ClassMessage(fourCC("PROJ"), 0, &record), 1013);
+  // Every handler window hears a broadcast; a plain child does not.
+  platform::WindowCreateParams plain;
+  plain.className = "HandlerTestWindow";
+  plain.parent = frame;
+  platform::createWindow(plain);
+  HandlerMessage changed{72, 0, {}};
+  EXPECT_EQ(MessageAll(&changed), 1072);
+  EXPECT_EQ(takeLog(), (Log{"message 500 window test handler", "message 500 window test handler",
+                            "message 13 window test handler", "message 13 type test handler",
+                            "message 72 window test handler", "message 72 window test handler"}));
+}
+
+TEST_F(HandlerMessages, AShownWindowIsPlacedActivatedAndRemembered) {
+  ASSERT_EQ(make(fourCC("DOCU"), nullptr, true), 0);
+  const WindowRef first = lastMade();
+  ASSERT_EQ(make(fourCC("DOCU"), nullptr, true), 0);
+  const WindowRef second = lastMade();
+  EXPECT_TRUE(platform::isVisible(second));
+  EXPECT_EQ(platform::windowBounds(first).left, 100);
+  EXPECT_EQ(platform::windowBounds(second).left, 115) << "not on the first one's corner";
+  EXPECT_EQ(GetAGlobal(kSlotActiveChild), static_cast<intptr_t>(second));
+  EXPECT_EQ(platform::topChild(frame), second);
+  EXPECT_EQ(FindFront(), second);
+}
+
+TEST_F(HandlerMessages, AWindowFromAFileGetsThePathAsCreationArgument) {
+  FSSpec file{};
+  std::strcpy(file.name, "/media/clip.mov");
+  ASSERT_EQ(HDLRNewWindowFromFile(fourCC("DOCU"), 0, &file, false), 0);
+  EXPECT_EQ(platform::windowTitle(lastMade()), "/media/clip.mov");
+}
+
+// A built-in main-frame handler: its methods are called directly, with no
+// plug-in file.
+int16_t newFrame(intptr_t, intptr_t, int16_t, HandlerNewResult *result) {
+  platform::WindowCreateParams params;
+  params.className = "HandlerTestWindow";
+  result->window = platform::createWindow(params);
+  NewWData(result->window);
+  const FourCC type = fourCC("HIDE");
+  std::memcpy(*GetWData(result->window) + offsetof(WindowData, type), &type, sizeof type);
+  return static_cast<int16_t>(GetAGlobal(kSlotPluginFileNumber));
+}
+
+int16_t disposeFrame(WindowRef window) {
+  DisposWData(window);
+  platform::destroyWindow(window);
+  return 0;
+}
+
+TEST_F(HandlerMessages, BuiltInHandlersAreCalledDirectly) {
+  HandlerMethod methods[kHandlerMethodCount] = {};
+  methods[kMethodNew] = reinterpret_cast<HandlerMethod>(&newFrame);
+  methods[kMethodDispose] = reinterpret_cast<HandlerMethod>(&disposeFrame);
+  ASSERT_EQ(AddMethod(fourCC("HIDE"), methods, reinterpret_cast<Handle>(GetAGlobal(kSlotHandlerTable)), 0), noErr);
+  ASSERT_EQ(make(fourCC("FAST")), 0);
+  takeLog();
+
+  ASSERT_EQ(New(fourCC("HIDE"), 0, 0, 0, true), 0) << "slot 333 is 0 for a built-in handler";
+  const WindowRef mainFrame = GetMainWnd();
+  EXPECT_NE(mainFrame, frame);
+  EXPECT_EQ(GetFirstWind(fourCC("HIDE")), mainFrame);
+  EXPECT_TRUE(takeLog().empty()) << "the main frame is made without telling the viewer";
+  EXPECT_EQ(Dispose(mainFrame), 0);
+  SetAGlobal(kSlotMainFrame, frame);
+}
+
+}  // namespace
