@@ -32,9 +32,10 @@ WindowRef GetFirstWind(FourCC type) {
   const WindowRef frame = GetMainWnd();
   if (frame != 0 && luma::windowType(frame) == type) return frame;
   if (const WindowRef single = luma::countedSingleWindow(type); single != 0) return single;
+  if (frame == 0) return 0;
   if (const WindowRef child = firstOfType(platform::childWindows(frame), type); child != 0) return child;
   // Floating windows are the main frame's siblings.
-  return firstOfType(platform::childWindows(frame == 0 ? 0 : platform::parentWindow(frame)), type);
+  return firstOfType(platform::childWindows(platform::parentWindow(frame)), type);
 }
 
 int16_t CountWindows(void) {
