@@ -162,6 +162,10 @@ LUMA_API int16_t CountTypeWindows(FourCC type);
 /* The first visible child of the main frame with window data, in z-order;
    the bottom child when none qualifies. */
 LUMA_API WindowRef FindFront(void);
+/* The child of the main frame, other than `skip`, that shows the clip (its
+   answer to message 13) and has the given handler type; for type 0, the
+   type of window that shows the clip's file. Null when none. */
+LUMA_API WindowRef FindClipWind(WindowRef skip, int32_t clip, FourCC type);
 
 /* Activation among the main frame's children (the active one in slot 227).
    ActivateChildDoc deactivates the previous child, brings the window to the

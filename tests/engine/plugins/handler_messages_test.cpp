@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/plugins/clip_window_seams.hpp"
 #include "handler_host.hpp"
 #include "lumacore/globals.h"
 #include "platform/windows.hpp"
@@ -93,6 +94,41 @@ TEST_F(HandlerMessages, BuiltInHandlersAreCalledDirectly) {
   EXPECT_TRUE(takeLog().empty()) << "the main frame is made without telling the viewer";
   EXPECT_EQ(Dispose(mainFrame), 0);
   SetAGlobal(kSlotMainFrame, frame);
+}
+
+}  // namespace
+
+namespace {
+
+// The test handler's windows all answer that they show clip 99.
+constexpr int32_t kShownClip = 99;
+
+luma::ClipKind soundOnlyVideoClip(int32_t) { return {fourCC("VCLP"), false}; }
+luma::ClipKind videoClip(int32_t) { return {fourCC("VCLP"), true}; }
+
+TEST_F(HandlerMessages, TheWindowThatShowsAClip) {
+  for (const FourCC type : {fourCC("VCLP"), fourCC("sfil")}) registerType(type);
+  ASSERT_EQ(make(fourCC("DOCU")), 0);
+  const WindowRef document = lastMade();
+  ASSERT_EQ(make(fourCC("VCLP")), 0);
+  const WindowRef video = lastMade();
+  ASSERT_EQ(make(fourCC("sfil")), 0);
+  const WindowRef sound = lastMade();
+  platform::WindowCreateParams plain;
+  plain.className = "HandlerTestWindow";
+  plain.parent = frame;
+  platform::createWindow(plain);
+
+  EXPECT_EQ(FindClipWind(0, kShownClip, fourCC("DOCU")), document);
+  EXPECT_EQ(FindClipWind(document, kShownClip, fourCC("DOCU")), 0u) << "the skipped window";
+  EXPECT_EQ(FindClipWind(0, kShownClip + 1, fourCC("DOCU")), 0u) << "another clip";
+  EXPECT_EQ(FindClipWind(0, 0, 0), 0u) << "a plain window shows no clip";
+  luma::setClipKindLookup(videoClip);
+  EXPECT_EQ(FindClipWind(0, kShownClip, 0), video);
+  luma::setClipKindLookup(soundOnlyVideoClip);
+  EXPECT_EQ(FindClipWind(0, kShownClip, 0), sound) << "a video clip without video is a sound file's";
+  luma::setClipKindLookup(nullptr);
+  EXPECT_EQ(FindClipWind(0, kShownClip, 0), 0u);
 }
 
 }  // namespace
