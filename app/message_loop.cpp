@@ -3,6 +3,7 @@
 #include "app/main_frame.hpp"
 #include "app/pending_subsystems.hpp"
 #include "lumacore/globals.h"
+#include "lumacore/handlers.h"
 #include "platform/key_messages.hpp"
 #include "platform/keyboard_state.hpp"
 #include "platform/message_queue.hpp"
@@ -58,7 +59,7 @@ bool forwardKeyToTopChild(const platform::Message &m) {
   // Alt+letter in the title window opens the main frame's menu of that letter.
   const bool altLetter = m.code == msg::kSysKeyDown && m.wparam >= 'A' && m.wparam <= 'Z' &&
                          platform::keyDown(vk::kAlt);
-  if (altLetter && top == pending::firstWindowOfType(LUMA_FOURCC('T', 't', 'l', '6'))) {
+  if (altLetter && top == GetFirstWind(LUMA_FOURCC('T', 't', 'l', '6'))) {
     platform::sendMessage(frame, msg::kSysCommand, platform::kSysKeyMenu, m.wparam);
     return true;
   }
@@ -68,10 +69,10 @@ bool forwardKeyToTopChild(const platform::Message &m) {
 bool functionKeyToPalette(const platform::Message &m, const Modifiers &mods) {
   if (m.code != msg::kKeyDown || mods.alt || mods.ctrl) return false;
   if (m.wparam < vk::kF1 || m.wparam > vk::kF12) return false;
-  const platform::WindowId palette = pending::firstWindowOfType(LUMA_FOURCC('C', 'M', 'D', 'S'));
+  const platform::WindowId palette = GetFirstWind(LUMA_FOURCC('C', 'M', 'D', 'S'));
   if (palette == 0) return false;
   const int32_t key = functionKeyNumber(static_cast<uint8_t>(m.wparam), mods.shift);
-  const intptr_t command = pending::handlerMessage(palette, kPaletteFunctionKey, key);
+  const int16_t command = SendWindowMessage(palette, kPaletteFunctionKey, key, 0, 0, 0);
   if (command != 0) pending::executeCommand(static_cast<int32_t>(command));
   return true;
 }
@@ -93,20 +94,19 @@ bool contextHelpKeys(const platform::Message &m, const Modifiers &mods) {
 bool cycleWindowsKey(const platform::Message &m, const Modifiers &mods) {
   if (!isKeyDownOf(m, vk::kTab) || !mods.ctrl || popupActive()) return false;
   const platform::WindowId front = platform::topChild(mainFrame());
-  const platform::WindowId fast = pending::firstWindowOfType(LUMA_FOURCC('F', 'A', 'S', 'T'));
-  const platform::WindowId comp = pending::firstWindowOfType(LUMA_FOURCC('C', 'O', 'M', 'P'));
+  const platform::WindowId fast = GetFirstWind(LUMA_FOURCC('F', 'A', 'S', 'T'));
+  const platform::WindowId comp = GetFirstWind(LUMA_FOURCC('C', 'O', 'M', 'P'));
   auto showing = [](platform::WindowId w) { return w != 0 && platform::isVisible(w) && !platform::isMinimized(w); };
   if (front != 0 && front == fast && showing(comp)) {
     platform::sendToBottom(fast);
-    pending::ActivateChildDoc(comp);
+    ActivateChildDoc(comp);
   } else if (front != 0 && front == comp && showing(fast)) {
     platform::sendToBottom(comp);
-    pending::ActivateChildDoc(fast);
+    ActivateChildDoc(fast);
   } else if (mods.shift) {
-    const auto children = platform::childWindows(mainFrame());
-    if (!children.empty()) platform::bringToTop(children.back());
+    BringLastChildToFront();
   } else if (front != 0) {
-    platform::sendToBottom(front);
+    SendChildToBack(front);
   }
   return true;
 }
@@ -115,7 +115,7 @@ bool cycleWindowsKey(const platform::Message &m, const Modifiers &mods) {
 bool tabKey(const platform::Message &m) {
   if ((m.code != msg::kKeyDown && m.code != msg::kSysKeyDown) || m.wparam != vk::kTab) return false;
   const platform::WindowId front = platform::topChild(mainFrame());
-  if (front != 0 && pending::handlerMessage(front, kTabMessage, 0) != 0) return false;
+  if (front != 0 && SendWindowMessage(front, kTabMessage, 0, 0, 0, 0) != 0) return false;
   pending::dialogManagerMoveFocus();
   return true;
 }
@@ -137,7 +137,7 @@ bool keyToFrontWindow(const platform::Message &m) {
   if (top == 0) return false;
   const auto effects = static_cast<platform::WindowId>(GetAGlobal(kSlotActiveChild));
   const bool effectsWindowActive =
-      effects != 0 && effects == pending::firstWindowOfType(LUMA_FOURCC('F', 'X', '_', '_'));
+      effects != 0 && effects == GetFirstWind(LUMA_FOURCC('F', 'X', '_', '_'));
   if (GetAGlobal(kSlotContextMenuOpen) == 0 && !platform::isMinimized(frame) && effectsWindowActive)
     platform::sendMessage(effects, m.code, m.wparam, m.lparam);
   else if (platform::isEnabled(frame))

@@ -36,10 +36,7 @@ void runStartupAction(intptr_t) {}
 bool preferenceItemExists(FourCC, int16_t) { return false; }
 void storePreferenceItem(FourCC, int16_t, int32_t) {}
 void ResetProjectDefaultExportNames() {}
-uint32_t firstWindowOfType(FourCC) { return 0; }
-intptr_t handlerMessage(uint32_t, int32_t, intptr_t) { return 0; }
 void executeCommand(int32_t) {}
-void ActivateChildDoc(uint32_t) {}
 void openDebugWindow() {}
 bool isDialogMessage(intptr_t, const platform::Message &) { return false; }
 bool translateAccelerator(const platform::Message &) { return false; }

@@ -63,12 +63,8 @@ bool preferenceItemExists(FourCC type, int16_t id);
 void storePreferenceItem(FourCC type, int16_t id, int32_t value);
 // Default export names of the compile driver.
 void ResetProjectDefaultExportNames();
-// Windows by handler type, handler messages, commands and the dialog
-// manager's share of the message loop.
-uint32_t firstWindowOfType(FourCC type);
-intptr_t handlerMessage(uint32_t window, int32_t code, intptr_t parameter);
+// Commands and the dialog manager's share of the message loop.
 void executeCommand(int32_t command);
-void ActivateChildDoc(uint32_t window);
 void openDebugWindow();
 bool isDialogMessage(intptr_t dialog, const platform::Message &message);
 bool translateAccelerator(const platform::Message &message);
