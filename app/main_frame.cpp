@@ -1,17 +1,44 @@
 #include "app/main_frame.hpp"
 
 #include <atomic>
+#include <string_view>
 
+#include "app/built_in_handlers.hpp"
+#include "app/pending_subsystems.hpp"
 #include "app/shutdown.hpp"
+#include "engine/runtime/memory_hooks.hpp"
 #include "lumacore/globals.h"
+#include "lumacore/resources.h"
 #include "platform/message_queue.hpp"
-#include "platform/windows.hpp"
 
 namespace scendra {
 namespace {
 
-constexpr const char *kMainFrameClass = "RuvevMain32";
+constexpr int16_t kPlacementItem = 1000;
 std::atomic<uint64_t> gIdleTicks{0};
+
+// The placement stored when the main frame closes: 44 bytes of 32-bit
+// fields, the layout the preferences file keeps.
+struct Placement {
+  int32_t length = sizeof(Placement);
+  int32_t flags = 0;
+  int32_t showCommand = 0;  // 1 normal, 2 minimised
+  int32_t minimisedPosition[2] = {};
+  int32_t maximisedPosition[2] = {};
+  int32_t normalBounds[4] = {};
+};
+static_assert(sizeof(Placement) == 44);
+
+void storePlacement(platform::WindowId window) {
+  const platform::Rect bounds = platform::windowBounds(window);
+  Placement placement;
+  placement.showCommand = platform::isMinimized(window) ? 2 : 1;
+  placement.normalBounds[0] = bounds.left;
+  placement.normalBounds[1] = bounds.top;
+  placement.normalBounds[2] = bounds.right;
+  placement.normalBounds[3] = bounds.bottom;
+  pending::storePreferenceData(kMainFrameType, kPlacementItem, &placement, sizeof placement);
+}
 
 intptr_t mainFrameProc(platform::WindowId window, uint32_t code, intptr_t wparam, intptr_t lparam) {
   switch (code) {
@@ -19,9 +46,8 @@ intptr_t mainFrameProc(platform::WindowId window, uint32_t code, intptr_t wparam
       ++gIdleTicks;
       return 0;
     case platform::msg::kClose:
-      // Closing the main frame releases the engine, then the window goes.
-      ShutDown();
-      platform::destroyWindow(window);
+      // The handler's dispose decides whether the program may end.
+      Dispose(window);
       return 0;
     case platform::msg::kDestroy:
       SetAGlobal(kSlotMainFrame, 0);
@@ -32,19 +58,69 @@ intptr_t mainFrameProc(platform::WindowId window, uint32_t code, intptr_t wparam
   }
 }
 
-}  // namespace
-
-platform::WindowId createMainFrame() {
-  if (!platform::isClassRegistered(kMainFrameClass))
-    platform::registerClass({kMainFrameClass, mainFrameProc});
+int16_t newMainFrame(intptr_t programModule, intptr_t, int16_t, HandlerNewResult *result) {
   platform::WindowCreateParams params;
-  params.className = kMainFrameClass;
   params.title = "Korrim Scendra";
   params.bounds = {0, 0, 1024, 768};
-  params.visible = true;
-  const platform::WindowId window = platform::createWindow(params);
-  SetAGlobal(kSlotMainFrame, static_cast<intptr_t>(window));
-  return window;
+  const platform::WindowId window = makeHandlerWindow(kMainFrameType, {"RuvevMain32", mainFrameProc}, params);
+  if (window == 0) return memFullErr;
+  if (const Handle title = GetNamedResource(LUMA_FOURCC('T', 'E', 'X', 'T'), "HIDE"))
+    platform::setWindowTitle(window, std::string_view(*title, static_cast<size_t>(GetHandleSize(title))));
+  SetAGlobal(kSlotProgramModule, programModule);
+  result->window = window;
+  return 0;
+}
+
+int16_t disposeMainFrame(WindowRef window) {
+  storePlacement(window);
+  // Every document window is asked to close first; one that refuses keeps
+  // the program running.
+  for (const platform::WindowId child : platform::childWindows(window)) {
+    if (!HasScendraWindowData(child)) continue;
+    if (const int16_t refused = Dispose(child); refused != 0) return refused;
+  }
+  pending::SavePrefs();
+  DisposWData(window);
+  ShutDown();
+  // The engine's memory is gone with ShutDown: what the host reads after this
+  // entry returns must not point into it.
+  SetAGlobal(kSlotHandlerTable, 0);
+  SetAGlobal(kSlotWindowCounts, 0);
+  platform::destroyWindow(window);
+  return 0;
+}
+
+int16_t mainFrameMessage(WindowRef, HandlerMessage *message) {
+  switch (message->code) {
+    case kMsgBuildUtilityRecord:
+      pending::buildUtilityRecord();
+      break;
+    case kMsgChooseDeviceControl:
+      pending::chooseDeviceControl();
+      break;
+    case luma::memory::kMsgMemoryCheck:
+      pending::releaseCaches();
+      break;
+    case luma::memory::kMsgEmptyHistory:
+      pending::emptyHistory();
+      break;
+    default:  // repainting (28) included: a headless frame has nothing to paint
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void mainFrameMethods(HandlerMethod methods[kHandlerMethodCount]) {
+  methods[kMethodNew] = reinterpret_cast<HandlerMethod>(newMainFrame);
+  methods[kMethodDispose] = reinterpret_cast<HandlerMethod>(disposeMainFrame);
+  methods[kMethodMessage] = reinterpret_cast<HandlerMethod>(mainFrameMessage);
+}
+
+void installMemoryRelease() {
+  luma::memory::setReleaseHooks(
+      {[](int32_t message) { SDSendMessage(kMainFrameType, message, 0, 0, 0, 0); }, pending::purgeFrameCache});
 }
 
 platform::WindowId mainFrame() { return static_cast<platform::WindowId>(GetAGlobal(kSlotMainFrame)); }

@@ -1,19 +1,31 @@
-// The main frame window: the top-level window of class "RuvevMain32" that
-// owns every document window, receives the idle tick and ends the program
-// when it closes. Until window handlers exist it is a plain window of ours.
+// The main frame window ('HIDE'): the top-level window of class
+// "RuvevMain32" that owns every document window, receives the idle tick and
+// ends the program when it closes. Made and disposed through the window
+// handler host like every other window.
 #pragma once
 
 #include <cstdint>
 
+#include "lumacore/handlers.h"
 #include "platform/messages.hpp"
 
 namespace scendra {
 
+inline constexpr FourCC kMainFrameType = LUMA_FOURCC('H', 'I', 'D', 'E');
+
 // The tick the idle thread sends every 20 ms.
 inline constexpr uint32_t kIdleTickMessage = 0x81FB;
 
-// Creates the main frame (slot 228 holds it); 0 on failure.
-platform::WindowId createMainFrame();
+// Messages the main frame answers.
+inline constexpr int32_t kMsgRepaintAll = 28;
+inline constexpr int32_t kMsgChooseDeviceControl = 88;
+inline constexpr int32_t kMsgBuildUtilityRecord = 94;
+
+// The 'HIDE' handler's new, dispose and message entries.
+void mainFrameMethods(HandlerMethod methods[kHandlerMethodCount]);
+// Sends the memory manager's release step to the main frame.
+void installMemoryRelease();
+
 platform::WindowId mainFrame();
 // Idle ticks the main frame has received so far.
 uint64_t idleTicksReceived();

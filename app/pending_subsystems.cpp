@@ -13,11 +13,11 @@ void InstallLX40StamenSuites() {}
 void InitClipQueue() {}
 void InitFileQueue() {}
 void CloseUp(int32_t) {}
-void registerBuiltInHandlers() {}
-void splashStatus(int16_t) {}
 void GetPrefs() {}
+void SavePrefs() {}
 void pwInit() {}
-void createStartupWorlds() {}
+void createDitherWorlds() {}
+bool createIconWorlds() { return true; }
 void pwShutdown() {}
 void buildAudioTables() {}
 void loadCrossReferences() {}
@@ -32,9 +32,17 @@ void setFrameMemoryCeiling(uint64_t bytes) { gFrameMemoryCeiling = bytes; }
 void KillFMem() {}
 void AddPlugins() {}
 void createPalettes() {}
+void createEditingPalettes() {}
 void runStartupAction(intptr_t) {}
 bool preferenceItemExists(FourCC, int16_t) { return false; }
 void storePreferenceItem(FourCC, int16_t, int32_t) {}
+void storePreferenceData(FourCC, int16_t, const void *, int32_t) {}
+void buildUtilityRecord() {}
+void chooseDeviceControl() {}
+void releaseCaches() {}
+void emptyHistory() {}
+void purgeFrameCache() {}
+std::string moduleName(int16_t) { return {}; }
 void ResetProjectDefaultExportNames() {}
 void executeCommand(int32_t) {}
 void openDebugWindow() {}

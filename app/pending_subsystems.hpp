@@ -30,14 +30,14 @@ void InstallLX40StamenSuites();
 void InitClipQueue();
 void InitFileQueue();
 void CloseUp(int32_t force);
-// Window handlers: the built-in kinds and the splash status (list 1009).
-void registerBuiltInHandlers();
-void splashStatus(int16_t index);
 // Preferences file.
 void GetPrefs();
+void SavePrefs();
 // Pixel worlds: the thumbnail, dithering and icon worlds, shut-down.
 void pwInit();
-void createStartupWorlds();
+void createDitherWorlds();
+// The four icon worlds; false when one of them cannot be made.
+bool createIconWorlds();
 void pwShutdown();
 // Audio mixing tables (slots 64, 65, 66, 112, 113).
 void buildAudioTables();
@@ -55,12 +55,26 @@ void setFrameMemoryCeiling(uint64_t bytes);
 void KillFMem();
 // Plug-in discovery and the handlers it registers.
 void AddPlugins();
-// The permanent palettes and the windows the start-up action opens.
+// The permanent palettes (the navigation, commands and history palettes,
+// then the effects, video, audio, effect-controls and status palettes) and
+// the windows the start-up action opens.
 void createPalettes();
+void createEditingPalettes();
 void runStartupAction(intptr_t action);
 // Preference items.
 bool preferenceItemExists(FourCC type, int16_t id);
 void storePreferenceItem(FourCC type, int16_t id, int32_t value);
+void storePreferenceData(FourCC type, int16_t id, const void *data, int32_t bytes);
+// The main frame's work at start-up: the utility record and the device
+// control named in the preferences.
+void buildUtilityRecord();
+void chooseDeviceControl();
+// The memory manager's release step: caches, the undo history, the frame cache.
+void releaseCaches();
+void emptyHistory();
+void purgeFrameCache();
+// The name of the plug-in module with the file number.
+std::string moduleName(int16_t fileNumber);
 // Default export names of the compile driver.
 void ResetProjectDefaultExportNames();
 // Commands and the dialog manager's share of the message loop.

@@ -1,20 +1,25 @@
 #include "app/startup.hpp"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "app/built_in_handlers.hpp"
 #include "app/command_line.hpp"
 #include "app/configuration.hpp"
 #include "app/debug_libraries.hpp"
 #include "app/main_frame.hpp"
 #include "app/pending_subsystems.hpp"
+#include "app/splash_window.hpp"
 #include "app/startup_checks.hpp"
 #include "engine/runtime/indexed_string.hpp"
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
 #include "lumacore/globals.h"
+#include "lumacore/handlers.h"
 #include "lumacore/memory.h"
 #include "lumacore/resources.h"
 #include "platform/dialogs.hpp"
@@ -183,6 +188,10 @@ void startQuickTime() {
   }
 }
 
+// The program's own module: what the main frame records as the program's
+// instance (slot 229).
+intptr_t programModule() { return reinterpret_cast<intptr_t>(dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD)); }
+
 void warnAboutMissingQuickTime() {
   if (gFacts.quickTimeAvailable) return;
   const FourCC item = LUMA_FOURCC('n', 'j', 's', 'q');
@@ -254,17 +263,21 @@ int32_t StartUp(const std::string &commandLine) {
   pending::InitFileQueue();
 
   setSlotPointer(kSlotHandlerTable, newClearedHandle(kHandlerTableBytes));
-  pending::registerBuiltInHandlers();
+  if (registerBuiltInHandlers() != noErr) return failAfterResources();
+  installMemoryRelease();
   setSlotPointer(kSlotPrefBlock74, ScNewPtrClear(256));
   pending::GetPrefs();
   SetAGlobal(kSlotStarted, 1);
-  if (createMainFrame() == 0) return failAfterResources();
+  if (New(kMainFrameType, 0, 0, programModule(), true) != 0 || mainFrame() == 0) return failAfterResources();
   SetAGlobal(kSlotRealTimePlayback, platform::realTimePlaybackEnabled() ? 1 : 0);
   SetAGlobal(kSlotPrintToVideoFixed, overrideValue("PrintToVideoFixed"));
 
+  New(kSplashType, 0, 0, 0, true);
+  for (int repaint = 0; repaint < 3; ++repaint) SDSendMessage(kMainFrameType, kMsgRepaintAll, 0, 0, 0, 0);
   pending::pwInit();
   SetAGlobal(kSlotScreenDepth, platform::screenDepth());
   setSlotPointer(kSlotImporterTable, newClearedHandle(kHandlerTableBytes));
+  SDSendMessage(kMainFrameType, kMsgBuildUtilityRecord, 0, 0, 0, 0);
   pending::CreatePMul();
   SetAGlobal(kSlotString1016_1, static_cast<uint8_t>(luma::indexedString(1016, 1).c_str()[0]));
   SetAGlobal(kSlotString1016_2, static_cast<uint8_t>(luma::indexedString(1016, 2).c_str()[0]));
@@ -281,9 +294,11 @@ int32_t StartUp(const std::string &commandLine) {
   makeScratchBlocks();
   pending::InitProjectSettings();
 
-  pending::splashStatus(4);
-  pending::createStartupWorlds();
-  pending::splashStatus(8);
+  showSplashStatus(4);
+  pending::createDitherWorlds();
+  showSplashStatus(2);
+  if (pending::createIconWorlds()) showSplashStatus(3);
+  showSplashStatus(8);
   pending::ScPixelAspectRatioInit();
   gFacts.debugLibraries = loadDebugLibraries(platform::systemConfigFolder(error), pluginsPath);
 
@@ -291,8 +306,14 @@ int32_t StartUp(const std::string &commandLine) {
   pending::InitFrameQueue();
   startQuickTime();
   pending::AddPlugins();
-  pending::splashStatus(12);
+  showSplashStatus(12);
   pending::createPalettes();
+  showSplashStatus(5);
+  pending::createEditingPalettes();
+  showSplashStatus(9);
+  SDSendMessage(kMainFrameType, kMsgChooseDeviceControl, 0, 0, 0, 0);
+  SDSendMessage(kMainFrameType, kMsgRepaintAll, 0, 0, 0, 0);
+  Dispose(GetFirstWind(kSplashType));
   SetAGlobal(kSlotGroupScrapState, -1);
   warnAboutMissingQuickTime();
   pending::ResetProjectDefaultExportNames();

@@ -11,10 +11,21 @@
 #include <fstream>
 #include <string>
 
+#include "app/built_in_handlers.hpp"
+#include "app/main_frame.hpp"
+#include "lumacore/globals.h"
 #include "platform/dialogs.hpp"
 #include "platform/system_info.hpp"
 
 namespace scendra::testing {
+
+// A fresh handler table holding the built-in handlers, and the main frame
+// made through it (hidden); 0 when either fails.
+inline platform::WindowId makeMainFrame() {
+  SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
+  if (registerBuiltInHandlers() != noErr || New(kMainFrameType, 0, 0, 0, false) != 0) return 0;
+  return mainFrame();
+}
 
 class ProgramTree {
  public:

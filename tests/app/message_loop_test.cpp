@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_frame.hpp"
+#include "app_test_support.hpp"
 #include "lumacore/globals.h"
 #include "platform/key_messages.hpp"
 #include "platform/keyboard_state.hpp"
@@ -46,7 +47,8 @@ class MessageLoopTest : public ::testing::Test {
     gReceived.clear();
     gForwardingReply = 0;
     if (!platform::isClassRegistered("LoopTestChild")) platform::registerClass({"LoopTestChild", childProc});
-    frame = scendra::createMainFrame();
+    frame = scendra::testing::makeMainFrame();
+    ASSERT_NE(frame, 0u);
     for (platform::WindowId &child : children) {
       platform::WindowCreateParams params;
       params.className = "LoopTestChild";
@@ -56,7 +58,7 @@ class MessageLoopTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::releaseAllKeys();
-    platform::destroyWindow(frame);
+    scendra::destroyHandlerWindow(frame);
     platform::Message m;
     while (platform::getMessage(m)) {
     }

@@ -73,8 +73,7 @@ TEST_F(StartUpTest, SetsTheSlotsInOrder) {
                    {kSlotQuickTimeVersion, 0x700}};
   for (const Row &row : constants) EXPECT_EQ(GetAGlobal(row.slot), row.want) << "slot " << row.slot;
 
-  for (int32_t slot : {kSlotHandlerTable, kSlotImporterTable})
-    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(GetAGlobal(slot))), 46) << "slot " << slot;
+  EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(GetAGlobal(kSlotImporterTable))), 46);
   const auto record = reinterpret_cast<Handle>(GetAGlobal(kSlotBenchmarkRecord));
   ASSERT_EQ(GetHandleSize(record), 324);
   int32_t fields[2];
@@ -131,6 +130,11 @@ TEST_F(StartUpTest, FrameMemoryThatCannotBeHadEndsStartUp) {
   EXPECT_EQ(calls[0].caption, "");
   // 2 GB machine: 368 MB halved until below 300,000 bytes.
   EXPECT_EQ(calls[0].text, "Fatal Memory Err. Avail = 2147483648, Req. = 188416");
+  // The engine's memory is gone; the windows made so far are left to the
+  // process's end, which here is this test's own cleanup.
+  for (const char *windowClass : {"SDAbout", "RuvevMain32"}) platform::destroyWindow(platform::findWindow(windowClass));
+  platform::Message m;
+  while (platform::getMessage(m)) platform::dispatchMessage(m);
 }
 
 TEST_F(StartUpTest, InsufficientMemoryIsReportedInTheUsersLanguage) {
