@@ -111,8 +111,10 @@ TEST_F(StartedProgram, RegistersTheBuiltInHandlersAndMakesTheMainFrameThroughNew
     const HandlerEntry *entry = LookupMethod(type, handlerTable(), kMethodNew, &fileNumber);
     ASSERT_NE(entry, nullptr) << type;
     EXPECT_EQ(fileNumber, 0) << type;
-    for (int method : {kMethodNew, kMethodDispose, kMethodMessage})
-      EXPECT_NE(entry->methods[method], nullptr) << type << " method " << method;
+    for (int method : {kMethodNew, kMethodDispose, kMethodMessage}) {
+      const HandlerMethod address = entry->methods[method];  // a copy: the entry is packed
+      EXPECT_NE(address, nullptr) << type << " method " << method;
+    }
   }
   const platform::WindowId frame = scendra::mainFrame();
   ASSERT_NE(frame, 0u);
