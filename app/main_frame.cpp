@@ -16,6 +16,7 @@ namespace {
 
 constexpr int16_t kPlacementItem = 1000;
 std::atomic<uint64_t> gIdleTicks{0};
+MainFrameListener gListener = nullptr;
 
 // The placement stored when the main frame closes: 44 bytes of 32-bit
 // fields, the layout the preferences file keeps.
@@ -28,6 +29,16 @@ struct Placement {
   int32_t normalBounds[4] = {};
 };
 static_assert(sizeof(Placement) == 44);
+
+// The placement stored when the frame last closed, when there is one.
+void restorePlacement(platform::WindowId window) {
+  Placement placement;
+  if (!pending::readPreferenceData(kMainFrameType, kPlacementItem, &placement, sizeof placement) ||
+      placement.length != sizeof placement)
+    return;
+  const int32_t *bounds = placement.normalBounds;
+  platform::setWindowBounds(window, {bounds[0], bounds[1], bounds[2], bounds[3]});
+}
 
 void storePlacement(platform::WindowId window) {
   const platform::Rect bounds = platform::windowBounds(window);
@@ -64,6 +75,7 @@ int16_t newMainFrame(intptr_t programModule, intptr_t, int16_t, HandlerNewResult
   params.bounds = {0, 0, 1024, 768};
   const platform::WindowId window = makeHandlerWindow(kMainFrameType, {"RuvevMain32", mainFrameProc}, params);
   if (window == 0) return memFullErr;
+  restorePlacement(window);
   if (const Handle title = GetNamedResource(LUMA_FOURCC('T', 'E', 'X', 'T'), "HIDE"))
     platform::setWindowTitle(window, std::string_view(*title, static_cast<size_t>(GetHandleSize(title))));
   SetAGlobal(kSlotProgramModule, programModule);
@@ -91,6 +103,7 @@ int16_t disposeMainFrame(WindowRef window) {
 }
 
 int16_t mainFrameMessage(WindowRef, HandlerMessage *message) {
+  if (gListener != nullptr) gListener(message->code);
   switch (message->code) {
     case kMsgBuildUtilityRecord:
       pending::buildUtilityRecord();
@@ -122,6 +135,8 @@ void installMemoryRelease() {
   luma::memory::setReleaseHooks(
       {[](int32_t message) { SDSendMessage(kMainFrameType, message, 0, 0, 0, 0); }, pending::purgeFrameCache});
 }
+
+void setMainFrameListener(MainFrameListener listener) { gListener = listener; }
 
 platform::WindowId mainFrame() { return static_cast<platform::WindowId>(GetAGlobal(kSlotMainFrame)); }
 

@@ -26,6 +26,11 @@ void mainFrameMethods(HandlerMethod methods[kHandlerMethodCount]);
 // Sends the memory manager's release step to the main frame.
 void installMemoryRelease();
 
+// Called with the code of every message the main frame's handler answers
+// (tests follow start-up with it); null for none.
+using MainFrameListener = void (*)(int32_t code);
+void setMainFrameListener(MainFrameListener listener);
+
 platform::WindowId mainFrame();
 // Idle ticks the main frame has received so far.
 uint64_t idleTicksReceived();

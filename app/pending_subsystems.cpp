@@ -37,6 +37,7 @@ void runStartupAction(intptr_t) {}
 bool preferenceItemExists(FourCC, int16_t) { return false; }
 void storePreferenceItem(FourCC, int16_t, int32_t) {}
 void storePreferenceData(FourCC, int16_t, const void *, int32_t) {}
+bool readPreferenceData(FourCC, int16_t, void *, int32_t) { return false; }
 void buildUtilityRecord() {}
 void chooseDeviceControl() {}
 void releaseCaches() {}

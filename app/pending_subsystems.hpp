@@ -65,6 +65,8 @@ void runStartupAction(intptr_t action);
 bool preferenceItemExists(FourCC type, int16_t id);
 void storePreferenceItem(FourCC type, int16_t id, int32_t value);
 void storePreferenceData(FourCC type, int16_t id, const void *data, int32_t bytes);
+// Reads the item into `data`; false when it is not stored.
+bool readPreferenceData(FourCC type, int16_t id, void *data, int32_t bytes);
 // The main frame's work at start-up: the utility record and the device
 // control named in the preferences.
 void buildUtilityRecord();

@@ -84,6 +84,8 @@ void recordMainFrameMessages() {
 
 std::vector<std::string> gSplashLines;
 void recordSplashLine(const std::string &line) { gSplashLines.push_back(line); }
+std::vector<int32_t> gStartupFrameMessages;
+void recordStartupFrameMessage(int32_t code) { gStartupFrameMessages.push_back(code); }
 
 class StartedProgram : public ::testing::Test {
  protected:
@@ -91,11 +93,14 @@ class StartedProgram : public ::testing::Test {
     gEvents.clear();
     gRefuse = false;
     gSplashLines.clear();
+    gStartupFrameMessages.clear();
     scendra::setSplashListener(recordSplashLine);
+    scendra::setMainFrameListener(recordStartupFrameMessage);
     ASSERT_EQ(scendra::StartUp(""), 0);
   }
   void TearDown() override {
     scendra::setSplashListener(nullptr);
+    scendra::setMainFrameListener(nullptr);
     gRefuse = false;
     if (scendra::mainFrame() != 0) Dispose(scendra::mainFrame());
     loopEnds();
@@ -136,6 +141,12 @@ TEST_F(StartedProgram, TheSplashShowsTheStatusesInOrder) {
                                              "Starting Palettes...",         "Loading Preferences",
                                              "Checking Device Control"};
   EXPECT_EQ(gSplashLines, expected);
+}
+
+TEST_F(StartedProgram, TheMainFrameAnswersWhatStartUpSends) {
+  // Three repaints with the splash up, the utility record, then the device
+  // control and a last repaint before the splash goes.
+  EXPECT_EQ(gStartupFrameMessages, (std::vector<int32_t>{28, 28, 28, 94, 88, 28}));
 }
 
 TEST_F(StartedProgram, ClosingThroughDisposeShutsDownAndEndsTheLoop) {
