@@ -92,6 +92,8 @@ int16_t disposeMainFrame(WindowRef window) {
     if (const int16_t refused = Dispose(child); refused != 0) return refused;
   }
   pending::SavePrefs();
+  for (const int32_t release : {luma::memory::kMsgEmptyHistory, kMsgReleaseClipRegistry, kMsgReleaseDeviceControl})
+    SDSendMessage(kMainFrameType, release, 0, 0, 0, 0);
   DisposWData(window);
   ShutDown();
   // The engine's memory is gone with ShutDown: what the host reads after this
@@ -116,6 +118,12 @@ int16_t mainFrameMessage(WindowRef, HandlerMessage *message) {
       break;
     case luma::memory::kMsgEmptyHistory:
       pending::emptyHistory();
+      break;
+    case kMsgReleaseClipRegistry:
+      pending::releaseClipRegistry();
+      break;
+    case kMsgReleaseDeviceControl:
+      pending::releaseDeviceControl();
       break;
     default:  // repainting (28) included: a headless frame has nothing to paint
       break;

@@ -20,6 +20,8 @@ inline constexpr uint32_t kIdleTickMessage = 0x81FB;
 inline constexpr int32_t kMsgRepaintAll = 28;
 inline constexpr int32_t kMsgChooseDeviceControl = 88;
 inline constexpr int32_t kMsgBuildUtilityRecord = 94;
+inline constexpr int32_t kMsgReleaseDeviceControl = 89;
+inline constexpr int32_t kMsgReleaseClipRegistry = 146;
 
 // The 'HIDE' handler's new, dispose and message entries.
 void mainFrameMethods(HandlerMethod methods[kHandlerMethodCount]);

@@ -40,6 +40,8 @@ void storePreferenceData(FourCC, int16_t, const void *, int32_t) {}
 bool readPreferenceData(FourCC, int16_t, void *, int32_t) { return false; }
 void buildUtilityRecord() {}
 void chooseDeviceControl() {}
+void releaseClipRegistry() {}
+void releaseDeviceControl() {}
 void releaseCaches() {}
 void emptyHistory() {}
 void purgeFrameCache() {}

@@ -67,10 +67,12 @@ void storePreferenceItem(FourCC type, int16_t id, int32_t value);
 void storePreferenceData(FourCC type, int16_t id, const void *data, int32_t bytes);
 // Reads the item into `data`; false when it is not stored.
 bool readPreferenceData(FourCC type, int16_t id, void *data, int32_t bytes);
-// The main frame's work at start-up: the utility record and the device
-// control named in the preferences.
+// The main frame's work at start-up (the utility record, the device
+// control named in the preferences) and when it closes.
 void buildUtilityRecord();
 void chooseDeviceControl();
+void releaseClipRegistry();
+void releaseDeviceControl();
 // The memory manager's release step: caches, the undo history, the frame cache.
 void releaseCaches();
 void emptyHistory();

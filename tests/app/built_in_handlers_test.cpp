@@ -82,10 +82,11 @@ void recordMainFrameMessages() {
   gFrameMessages.clear();
 }
 
+// What the splash window shows and the main frame answers, from start-up on.
 std::vector<std::string> gSplashLines;
 void recordSplashLine(const std::string &line) { gSplashLines.push_back(line); }
-std::vector<int32_t> gStartupFrameMessages;
-void recordStartupFrameMessage(int32_t code) { gStartupFrameMessages.push_back(code); }
+std::vector<int32_t> gFrameHeard;
+void recordHeard(int32_t code) { gFrameHeard.push_back(code); }
 
 class StartedProgram : public ::testing::Test {
  protected:
@@ -93,9 +94,9 @@ class StartedProgram : public ::testing::Test {
     gEvents.clear();
     gRefuse = false;
     gSplashLines.clear();
-    gStartupFrameMessages.clear();
+    gFrameHeard.clear();
     scendra::setSplashListener(recordSplashLine);
-    scendra::setMainFrameListener(recordStartupFrameMessage);
+    scendra::setMainFrameListener(recordHeard);
     ASSERT_EQ(scendra::StartUp(""), 0);
   }
   void TearDown() override {
@@ -146,13 +147,16 @@ TEST_F(StartedProgram, TheSplashShowsTheStatusesInOrder) {
 TEST_F(StartedProgram, TheMainFrameAnswersWhatStartUpSends) {
   // Three repaints with the splash up, the utility record, then the device
   // control and a last repaint before the splash goes.
-  EXPECT_EQ(gStartupFrameMessages, (std::vector<int32_t>{28, 28, 28, 94, 88, 28}));
+  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{28, 28, 28, 94, 88, 28}));
 }
 
 TEST_F(StartedProgram, ClosingThroughDisposeShutsDownAndEndsTheLoop) {
   const platform::WindowId frame = scendra::mainFrame();
   ASSERT_NE(GetAGlobal(kSlotProgramFolder), 0);
+  gFrameHeard.clear();
   EXPECT_EQ(Dispose(frame), 0);
+  // The history, the clip registry and the device control are let go before shut-down.
+  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{95, 146, 89}));
   EXPECT_FALSE(platform::isWindow(frame));
   EXPECT_EQ(scendra::mainFrame(), 0u);
   EXPECT_EQ(GetAGlobal(kSlotProgramFolder), 0) << "ShutDown released the program folder";
