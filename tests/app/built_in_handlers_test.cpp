@@ -246,3 +246,29 @@ TEST(BuiltInHandlers, TheMemoryReleaseStepReachesTheMainFrame) {
   scendra::destroyHandlerWindow(frame);
   loopEnds();
 }
+
+TEST_F(StartedProgram, TheSplashShowsAStringOfAListOrAGivenName) {
+  ASSERT_EQ(New(scendra::kSplashType, 0, 0, 0, false), 0);
+  const platform::WindowId splash = GetFirstWind(scendra::kSplashType);
+  ASSERT_NE(splash, 0u);
+  EXPECT_EQ(platform::className(splash), "SDAbout");
+
+  const std::string module = "Titler.prm";
+  struct Row {
+    int32_t code;
+    intptr_t p1, p2;
+    const char *shown;
+  } rows[] = {
+      {scendra::kMsgShowString, 1009, 8, "Initializing..."},
+      {scendra::kMsgShowName, reinterpret_cast<intptr_t>(module.c_str()), 0, "Titler.prm"},
+      {scendra::kMsgShowName, 0, 0, "Titler.prm"},  // no name: the line stays
+      {scendra::kMsgShowString, 1009, 9, "Checking Device Control"},
+  };
+  for (const Row &row : rows) {
+    EXPECT_EQ(SDSendMessage(scendra::kSplashType, row.code, row.p1, row.p2, 0, 0), 0) << row.shown;
+    EXPECT_EQ(platform::windowTitle(splash), row.shown);
+  }
+
+  EXPECT_EQ(Dispose(splash), 0);
+  EXPECT_FALSE(platform::isWindow(splash));
+}
