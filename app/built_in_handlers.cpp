@@ -13,11 +13,13 @@ OSErr registerBuiltInHandlers() {
   const auto table = reinterpret_cast<Handle>(GetAGlobal(kSlotHandlerTable));
   const struct {
     FourCC type;
-    void (*methods)(HandlerMethod[kHandlerMethodCount]);
-  } handlers[] = {{kMainFrameType, mainFrameMethods}, {kProgressType, progressMethods}, {kSplashType, splashMethods}};
+    HandlerEntries entries;
+  } handlers[] = {{kMainFrameType, kMainFrameEntries}, {kProgressType, kProgressEntries}, {kSplashType, kSplashEntries}};
   for (const auto &handler : handlers) {
     HandlerMethod methods[kHandlerMethodCount] = {};
-    handler.methods(methods);
+    methods[kMethodNew] = reinterpret_cast<HandlerMethod>(handler.entries.create);
+    methods[kMethodDispose] = reinterpret_cast<HandlerMethod>(handler.entries.dispose);
+    methods[kMethodMessage] = reinterpret_cast<HandlerMethod>(handler.entries.message);
     if (const OSErr error = AddMethod(handler.type, methods, table, 0); error != noErr) return error;
   }
   return noErr;

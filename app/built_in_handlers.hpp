@@ -7,6 +7,14 @@
 
 namespace scendra {
 
+// The three entries of a built-in handler, typed so that a wrong signature
+// does not compile; the table stores them as plain methods.
+struct HandlerEntries {
+  HandlerNewProc create;
+  HandlerDisposeProc dispose;
+  HandlerMessageProc message;
+};
+
 // Adds the three handlers to the handler table of slot 2: noErr or the
 // table's memory error.
 OSErr registerBuiltInHandlers();

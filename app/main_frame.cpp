@@ -133,11 +133,7 @@ int16_t mainFrameMessage(WindowRef, HandlerMessage *message) {
 
 }  // namespace
 
-void mainFrameMethods(HandlerMethod methods[kHandlerMethodCount]) {
-  methods[kMethodNew] = reinterpret_cast<HandlerMethod>(newMainFrame);
-  methods[kMethodDispose] = reinterpret_cast<HandlerMethod>(disposeMainFrame);
-  methods[kMethodMessage] = reinterpret_cast<HandlerMethod>(mainFrameMessage);
-}
+const HandlerEntries kMainFrameEntries{newMainFrame, disposeMainFrame, mainFrameMessage};
 
 void installMemoryRelease() {
   luma::memory::setReleaseHooks(

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/built_in_handlers.hpp"
 #include "lumacore/handlers.h"
 #include "platform/messages.hpp"
 
@@ -23,8 +24,8 @@ inline constexpr int32_t kMsgBuildUtilityRecord = 94;
 inline constexpr int32_t kMsgReleaseDeviceControl = 89;
 inline constexpr int32_t kMsgReleaseClipRegistry = 146;
 
-// The 'HIDE' handler's new, dispose and message entries.
-void mainFrameMethods(HandlerMethod methods[kHandlerMethodCount]);
+// The handler's new, dispose and message entries.
+extern const HandlerEntries kMainFrameEntries;
 // Sends the memory manager's release step to the main frame.
 void installMemoryRelease();
 

@@ -70,10 +70,6 @@ int16_t progressMessage(WindowRef window, HandlerMessage *message) {
 
 }  // namespace
 
-void progressMethods(HandlerMethod methods[kHandlerMethodCount]) {
-  methods[kMethodNew] = reinterpret_cast<HandlerMethod>(newProgress);
-  methods[kMethodDispose] = reinterpret_cast<HandlerMethod>(disposeProgress);
-  methods[kMethodMessage] = reinterpret_cast<HandlerMethod>(progressMessage);
-}
+const HandlerEntries kProgressEntries{newProgress, disposeProgress, progressMessage};
 
 }  // namespace scendra

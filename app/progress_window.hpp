@@ -3,6 +3,7 @@
 // next progress message answers.
 #pragma once
 
+#include "app/built_in_handlers.hpp"
 #include "lumacore/handlers.h"
 
 namespace scendra {
@@ -13,6 +14,7 @@ inline constexpr int32_t kMsgProgressText = 240;
 // p1 done, p2 total; answers 1 when the user asked to stop, else 0.
 inline constexpr int32_t kMsgProgress = 263;
 
-void progressMethods(HandlerMethod methods[kHandlerMethodCount]);
+// The handler's new, dispose and message entries.
+extern const HandlerEntries kProgressEntries;
 
 }  // namespace scendra

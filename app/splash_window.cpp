@@ -52,11 +52,7 @@ int16_t splashMessage(WindowRef window, HandlerMessage *message) {
 
 }  // namespace
 
-void splashMethods(HandlerMethod methods[kHandlerMethodCount]) {
-  methods[kMethodNew] = reinterpret_cast<HandlerMethod>(newSplash);
-  methods[kMethodDispose] = reinterpret_cast<HandlerMethod>(disposeSplash);
-  methods[kMethodMessage] = reinterpret_cast<HandlerMethod>(splashMessage);
-}
+const HandlerEntries kSplashEntries{newSplash, disposeSplash, splashMessage};
 
 void setSplashListener(SplashListener listener) { gListener = listener; }
 

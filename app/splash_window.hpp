@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/built_in_handlers.hpp"
 #include "lumacore/handlers.h"
 
 namespace scendra {
@@ -14,7 +15,8 @@ inline constexpr int32_t kMsgShowModule = 38;  // p1 file number, p2 kind or 0
 inline constexpr int32_t kMsgShowString = 39;  // p1 string list, p2 index
 inline constexpr int32_t kMsgShowName = 40;    // p1 address of a name
 
-void splashMethods(HandlerMethod methods[kHandlerMethodCount]);
+// The handler's new, dispose and message entries.
+extern const HandlerEntries kSplashEntries;
 
 // Called with every line the splash window shows (tests follow start-up
 // with it); null for none.
