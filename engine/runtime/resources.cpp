@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "engine/runtime/memory_hooks.hpp"
@@ -84,12 +85,24 @@ Handle loadResource(FourCC type, int16_t number, bool fallBack) {
   return h;
 }
 
-// The trailer's position: a resource handle hides it from ScGetHandleSize, a
-// detached one does not.
-const char *trailerOf(Handle h) {
+// A loaded resource's trailer and stored name (empty when unnamed).
+struct LoadedInfo {
+  ResourceTrailer trailer;
+  std::string_view name;
+};
+
+// Reads them from the handle's end: a resource handle hides the trailer from
+// ScGetHandleSize, a detached one does not, so the record's own size is used.
+// nullopt when the handle holds no trailer.
+std::optional<LoadedInfo> infoOf(Handle h) {
   const memory::MasterPointer *mp = memory::recordOf(h);
-  if (mp->data == nullptr || mp->size < sizeof(ResourceTrailer)) return nullptr;
-  return mp->data + mp->size - sizeof(ResourceTrailer);
+  if (mp->data == nullptr || mp->size < sizeof(ResourceTrailer)) return std::nullopt;
+  const char *trailer = mp->data + mp->size - sizeof(ResourceTrailer);
+  LoadedInfo info;
+  std::memcpy(&info.trailer, trailer, sizeof info.trailer);
+  const char *stored = mp->data + std::max(int32_t{info.trailer.dataLength}, int32_t{0});
+  if (stored < trailer) info.name = {stored, strnlen(stored, static_cast<size_t>(trailer - stored))};
+  return info;
 }
 
 // The current module's string map is forgotten whenever it changes.
@@ -184,13 +197,8 @@ Handle GetNamedResource(FourCC type, const char *name) {
       const bool wasCached = cachedResource(type, number, files.current) != nullptr;
       Handle h = Get1Resource(type, number);
       if (h == nullptr) continue;
-      const char *trailer = trailerOf(h);
-      ResourceTrailer t;
-      std::memcpy(&t, trailer, sizeof t);
-      const char *stored = *h + std::max(int32_t{t.dataLength}, int32_t{0});
-      if (stored < trailer &&
-          std::string_view(stored, strnlen(stored, static_cast<size_t>(trailer - stored))) == name)
-        return h;
+      const auto info = infoOf(h);
+      if (info && info->name == name) return h;
       // Only a handle this search loaded goes again: a cached one may be in
       // use by whoever asked for it before.
       if (!wasCached) ScDisposeHandle(h);
@@ -217,21 +225,16 @@ void GetResInfo(Handle resource, int16_t *number, FourCC *type, char *name) {
     return;
   }
   resError() = noErr;
-  const char *trailer = trailerOf(resource);
-  if (trailer == nullptr) {
+  const auto info = infoOf(resource);
+  if (!info) {
     resError() = resNotFound;
     return;
   }
-  ResourceTrailer t;
-  std::memcpy(&t, trailer, sizeof t);
-  if (number) *number = t.number;
-  if (type) *type = t.type;
+  if (number) *number = info->trailer.number;
+  if (type) *type = info->trailer.type;
   if (name == nullptr) return;
-  name[0] = '\0';
-  const char *stored = *resource + std::max(int32_t{t.dataLength}, int32_t{0});
-  if (stored >= trailer) return;
-  const size_t length = std::min(strnlen(stored, static_cast<size_t>(trailer - stored)), kNameBufferBytes - 1);
-  std::memcpy(name, stored, length);
+  const size_t length = std::min(info->name.size(), kNameBufferBytes - 1);
+  if (length) std::memcpy(name, info->name.data(), length);
   name[length] = '\0';
 }
 
