@@ -139,10 +139,8 @@ void chooseInstructionSet(bool allowed) {
   SetAGlobal(kSlotProcessorCode, used ? 0x6666 : 0x6660);
 }
 
-Handle newClearedHandle(int32_t bytes) { return ScNewHandleClear(bytes); }
-
 void makeBenchmarkRecord() {
-  Handle record = newClearedHandle(kBenchmarkRecordBytes);
+  Handle record = ScNewHandleClear(kBenchmarkRecordBytes);
   if (record != nullptr) {
     const int32_t zero = 0, one = 1;
     std::memcpy(*record + 316, &zero, sizeof zero);
@@ -262,7 +260,7 @@ int32_t StartUp(const std::string &commandLine) {
   pending::InitClipQueue();
   pending::InitFileQueue();
 
-  setSlotPointer(kSlotHandlerTable, newClearedHandle(kHandlerTableBytes));
+  setSlotPointer(kSlotHandlerTable, ScNewHandleClear(kHandlerTableBytes));
   if (registerBuiltInHandlers() != noErr) return failAfterResources();
   installMemoryRelease();
   setSlotPointer(kSlotPrefBlock74, ScNewPtrClear(256));
@@ -276,7 +274,7 @@ int32_t StartUp(const std::string &commandLine) {
   for (int repaint = 0; repaint < 3; ++repaint) SDSendMessage(kMainFrameType, kMsgRepaintAll, 0, 0, 0, 0);
   pending::pwInit();
   SetAGlobal(kSlotScreenDepth, platform::screenDepth());
-  setSlotPointer(kSlotImporterTable, newClearedHandle(kHandlerTableBytes));
+  setSlotPointer(kSlotImporterTable, ScNewHandleClear(kHandlerTableBytes));
   SDSendMessage(kMainFrameType, kMsgBuildUtilityRecord, 0, 0, 0, 0);
   pending::CreatePMul();
   SetAGlobal(kSlotString1016_1, static_cast<uint8_t>(luma::indexedString(1016, 1).c_str()[0]));
@@ -287,7 +285,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotMaxRecursionDepth, overrideValue("MaxRecursionDepth"));
   SetAGlobal(kSlotMaxAudRecursionDepth, overrideValue("MaxAudRecursionDepth"));
   makeBenchmarkRecord();
-  setSlotPointer(kSlotOverrideItems, newClearedHandle(kOverrideItemsBytes));
+  setSlotPointer(kSlotOverrideItems, ScNewHandleClear(kOverrideItemsBytes));
   pending::loadCrossReferences();
   SetAGlobal(kSlotMaxTimeline, overrideValue("MaxTimeline"));
   SetAGlobal(kSlotVFWWatchTimer, overrideValue("VFWWatchTimer"));
