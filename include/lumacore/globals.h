@@ -94,6 +94,7 @@ enum {
   kSlotRedoKind = 202,
   kSlotPreferredVideoTimeBase = 204,
   kSlotPreferredAudioTimeBase = 205,
+  kSlotFileTable = 206,
   kSlotClipTable = 208,
   kSlotViewWindowState = 213,
   kSlotJapaneseSystem = 215,
