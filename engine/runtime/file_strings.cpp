@@ -12,6 +12,8 @@ using namespace luma::files;
 
 namespace {
 
+int lowerAscii(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
 constexpr size_t kPascalMaxChars = 255;
 constexpr size_t kShortNameChars = 8;
 
@@ -60,6 +62,16 @@ void TitleString(const char *source, char *destination) {
   if (!destination) return;
   const std::string_view text = source ? std::string_view(source, strnlen(source, kFSSpecPathBytes)) : "";
   copyWhole(text, {destination, kFSSpecPathBytes});
+}
+
+int16_t scCompareString(const char *a, const char *b) {
+  if (a == nullptr || b == nullptr) return static_cast<int16_t>((a != nullptr) - (b != nullptr));
+  for (;; ++a, ++b) {
+    const int ca = lowerAscii(static_cast<unsigned char>(*a));
+    const int cb = lowerAscii(static_cast<unsigned char>(*b));
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+  }
 }
 
 void RemoveAmpersands(char *text) {

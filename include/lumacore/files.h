@@ -178,6 +178,9 @@ LUMA_API void ChopExtension(char *path);
 LUMA_API void ChopFileName(char *path);
 /* Copy the string into destination (260 bytes). */
 LUMA_API void TitleString(const char *source, char *destination);
+/* Compares two texts without regard to ASCII case: < 0, 0 or > 0 as a sorts
+   before, equal to or after b. Null sorts before any text. */
+LUMA_API int16_t scCompareString(const char *a, const char *b);
 /* Delete every '&' of the text, keeping the character that follows one, so
    "&&" leaves one '&'. With a double-byte interface script, first remove
    one accelerator group "(&x)". */

@@ -418,3 +418,12 @@ TEST(NullArguments, UtilitiesDoNothingAndAnswerNullOrEmpty) {
 }
 
 }  // namespace
+
+TEST(TextUtilities, CompareStringIgnoresAsciiCaseOnly) {
+  EXPECT_EQ(scCompareString("Clip.AVI", "clip.avi"), 0);
+  EXPECT_LT(scCompareString("abc", "ABD"), 0);
+  EXPECT_GT(scCompareString("abcd", "ABC"), 0);
+  EXPECT_NE(scCompareString("\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"), 0);  // bytes above ASCII compare as they are
+  EXPECT_LT(scCompareString(nullptr, ""), 0);
+  EXPECT_EQ(scCompareString(nullptr, nullptr), 0);
+}
