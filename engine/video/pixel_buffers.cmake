@@ -1,1 +1,7 @@
-# (no modules yet)
+# Pixel buffers (PPix): making, disposing, fills, field views and drawing to
+# device contexts; regions and their scan conversion.
+luma_module(luma_ppix
+  SOURCES
+    ppix_buffers.cpp
+    ppix_fill.cpp
+  DEPS luma_memory luma_globals luma_platform)

@@ -1,0 +1,49 @@
+// Rectangle and alpha fills of pixel buffers, and reading one pixel.
+#include "engine/video/ppix_fill.hpp"
+
+#include "lumacore/ppix.h"
+
+namespace luma::video {
+
+void fillRect(PPix pix, const LRect *rect, uint32_t value) {
+  if (!pix) return;
+  const PixView view = pixView(pix);
+  if (view.depth != 32 || !view.base) return;
+  const std::optional<LRect> r = clipToPicture(rect, view);
+  if (!r) return;
+  for (int32_t y = r->top; y < r->bottom; ++y) fillWords(view.line32(y) + r->left, r->right - r->left, value);
+}
+
+}  // namespace luma::video
+
+using namespace luma::video;
+
+extern "C" {
+
+LUMA_API void ppixFillRect(PPix pix, const LRect *rect, uint32_t colorRef) {
+  fillRect(pix, rect, pixelWord(colorRef, 0xFF));
+}
+
+LUMA_API void ppixFillRectTransparent(PPix pix, const LRect *rect, uint32_t colorRef) {
+  fillRect(pix, rect, pixelWord(colorRef, 0));
+}
+
+LUMA_API void ppixFillAlpha(PPix pix, uint8_t alpha) {
+  if (!pix) return;
+  const PixView view = pixView(pix);
+  if (view.depth != 32 || !view.base || view.width <= 0) return;
+  for (int32_t y = 0; y < view.height; ++y) setAlpha(view.line32(y), view.width, alpha);
+}
+
+LUMA_API void FillAlphaPix(PPix pix, uint8_t alpha) { ppixFillAlpha(pix, alpha); }
+
+LUMA_API uint32_t ppixGetPixel(PPix pix, int32_t x, int32_t y) {
+  constexpr uint32_t kOutside = 0xFFFFFF;
+  if (!pix) return kOutside;
+  const PixView view = pixView(pix);
+  if (view.depth != 32 || !view.base || x < 0 || y < 0 || x >= view.width || y >= view.height) return kOutside;
+  // Bytes blue, green, red of the stored word read as 0x00RRGGBB.
+  return view.line32(y)[x] & 0x00FFFFFFu;
+}
+
+}  // extern "C"
