@@ -3,5 +3,8 @@
 luma_module(luma_ppix
   SOURCES
     ppix_buffers.cpp
+    ppix_fields.cpp
     ppix_fill.cpp
+    ppix_swap.cpp
+    region.cpp
   DEPS luma_memory luma_globals luma_platform)

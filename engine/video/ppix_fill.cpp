@@ -1,6 +1,7 @@
 // Rectangle and alpha fills of pixel buffers, and reading one pixel.
 #include "engine/video/ppix_fill.hpp"
 
+#include "engine/video/region.hpp"
 #include "lumacore/ppix.h"
 
 namespace luma::video {
@@ -26,6 +27,18 @@ LUMA_API void ppixFillRect(PPix pix, const LRect *rect, uint32_t colorRef) {
 
 LUMA_API void ppixFillRectTransparent(PPix pix, const LRect *rect, uint32_t colorRef) {
   fillRect(pix, rect, pixelWord(colorRef, 0));
+}
+
+// Pixels of the region (in the picture's local coordinates) take the colour
+// with alpha 0. The region is walked run by run over the picture; this is the
+// same set of pixels as its 1-bit mask of the picture's size.
+LUMA_API void ppixFillRgn(PPix pix, RgnHandle region, uint32_t colorRef) {
+  if (!pix || !region) return;
+  const PixView view = pixView(pix);
+  if (view.depth != 32 || !view.base) return;
+  const uint32_t value = pixelWord(colorRef, 0);
+  forEachSpan(*region, LRect{0, 0, view.width, view.height},
+              [&](int32_t y, Span s) { fillWords(view.line32(y) + s.left, s.right - s.left, value); });
 }
 
 LUMA_API void ppixFillAlpha(PPix pix, uint8_t alpha) {
