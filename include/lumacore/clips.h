@@ -238,8 +238,9 @@ LUMA_API void SetClipRate(int32_t clipID, float rate);
 LUMA_API int32_t ClipSize(int32_t clipID, const TDB *base);
 /* The fileID; -1 for an unknown clip. */
 LUMA_API int16_t ClipFile(int32_t clipID);
-/* Size of the text GetClipTitle and MakeClipTitle write, zero included. */
-enum { kClipTitleTextSize = 256 };
+/* Sizes of the texts GetClipTitle (a file's display text holds up to 259
+   characters) and MakeClipTitle write, zero included. */
+enum { kClipTitleTextSize = 260, kClipWindowTitleSize = 320 };
 /* The clip's title (*own true), or the file's display text (*own false). */
 LUMA_API void GetClipTitle(int32_t clipID, char *title, Boolean *own);
 /* A title equal to the file's path clears it; otherwise at most 31
