@@ -90,6 +90,12 @@ stringlist 1021 {
 }
 
 # File dialog titles and prompts
+# The alert shown when a missing file's type cannot be located; ^0 is the
+# file's path.
+resource 'ALRT' 1010 {
+  cstring "The file \"^0\" cannot be found, and files of its kind cannot be located. It cannot be opened."
+}
+
 stringlist 1028 {
   7 "Load Commands"
   8 "Please locate"

@@ -19,6 +19,7 @@ namespace {
 const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 
 std::atomic<uint32_t> gDoubleClickTimeMs{500};
+std::atomic<uint64_t> gTickAdvance{0};
 
 std::mutex gOverrideMutex;
 std::optional<MemoryFigures> gOverride;
@@ -53,8 +54,10 @@ void setMemoryFiguresOverride(std::optional<MemoryFigures> figures) {
 uint32_t tick60() {
   using Ticks = std::chrono::duration<uint64_t, std::ratio<1, 60>>;
   const auto elapsed = std::chrono::duration_cast<Ticks>(std::chrono::steady_clock::now() - kProcessStart);
-  return static_cast<uint32_t>(elapsed.count());  // modulo 2^32
+  return static_cast<uint32_t>(elapsed.count() + gTickAdvance.load());  // modulo 2^32
 }
+
+void advanceTick60(uint32_t ticks) { gTickAdvance += ticks; }
 
 uint32_t doubleClickTimeMs() { return gDoubleClickTimeMs.load(); }
 

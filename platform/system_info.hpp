@@ -37,6 +37,8 @@ class ScopedMemoryFigures {
 // Ticks of 1/60 s since the process started, from a clock that never jumps;
 // wraps around after about 2.3 years.
 LUMA_API uint32_t tick60();
+// Tests move the clock forward by a number of ticks (it never goes back).
+LUMA_API void advanceTick60(uint32_t ticks);
 
 // The longest gap between the clicks of a double click, in ms (500 unless set).
 LUMA_API uint32_t doubleClickTimeMs();

@@ -15,6 +15,7 @@ constexpr int32_t kDefaultProjectTimeFormat = kTimeFormatDropFrame | 30;
 
 std::atomic<ProjectFigure> gProjectScale{nullptr};
 std::atomic<ProjectFigure> gProjectSampleSize{nullptr};
+std::atomic<ProjectFigure> gProjectTimeFormat{nullptr};
 std::atomic<ClipTimeFormatLookup> gClipTimeFormat{nullptr};
 
 }  // namespace
@@ -33,11 +34,18 @@ int32_t projectSampleSize() {
   return source ? source() : kDefaultProjectSampleSize;
 }
 
+void setProjectTimeFormatSource(ProjectFigure source) { gProjectTimeFormat = source; }
+
+int32_t projectTimeFormat() {
+  const ProjectFigure source = gProjectTimeFormat;
+  return source ? source() : kDefaultProjectTimeFormat;
+}
+
 void setClipTimeFormatLookup(ClipTimeFormatLookup lookup) { gClipTimeFormat = lookup; }
 
 int32_t clipTimeFormat(int32_t clipID) {
   const ClipTimeFormatLookup lookup = gClipTimeFormat;
-  return lookup ? lookup(clipID) : kDefaultProjectTimeFormat;
+  return lookup ? lookup(clipID) : projectTimeFormat();
 }
 
 }  // namespace luma::timecode

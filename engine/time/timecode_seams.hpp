@@ -19,7 +19,11 @@ int32_t projectScale();
 void setProjectSampleSizeSource(ProjectFigure source);
 int32_t projectSampleSize();
 
-// Default: the project's time format for every clip, 30 drop-frame.
+// Default: 30 drop-frame.
+void setProjectTimeFormatSource(ProjectFigure source);
+int32_t projectTimeFormat();
+
+// Default: the project's time format for every clip.
 using ClipTimeFormatLookup = int32_t (*)(int32_t clipID);
 void setClipTimeFormatLookup(ClipTimeFormatLookup lookup);
 int32_t clipTimeFormat(int32_t clipID);
