@@ -63,13 +63,13 @@ int32_t ClipTable::addClip(int16_t fileID, int32_t in, int32_t out, const TDB &b
   return clipID;
 }
 
-const ClipRecord &ClipTable::record(int32_t clipID) {
+const ClipRecord &record(int32_t clipID) {
   const Handle h = FindClip(clipID);
   if (h == nullptr) throw std::runtime_error("no clip " + std::to_string(clipID));
   return *reinterpret_cast<const ClipRecord *>(*h);
 }
 
-int32_t ClipTable::usedClips() {
+int32_t usedClips() {
   int32_t count = 0;
   for (int32_t id = -1; GetNextUsedClipID(&id, nullptr);) ++count;
   return count;

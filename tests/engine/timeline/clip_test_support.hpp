@@ -32,6 +32,11 @@ inline constexpr TDB k25{0, 25, 1};
 // Twelve markers: in, out, the rest unset.
 std::array<int32_t, kClipMarkerSlots> range(int32_t in, int32_t out);
 
+// The record of a live clip (a test failure when there is none), and the
+// number of clips in the table.
+const ClipRecord &record(int32_t clipID);
+int32_t usedClips();
+
 class ClipTable : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -41,8 +46,6 @@ class ClipTable : public ::testing::Test {
   int16_t addFile(const std::string &name, const Media &media = {});
   // A clip of the file from in to out in the base.
   int32_t addClip(int16_t fileID, int32_t in, int32_t out, const TDB &base = k30, int32_t mediaType = kClipVideo);
-  static const ClipRecord &record(int32_t clipID);
-  static int32_t usedClips();
 
   std::filesystem::path folder;
 };

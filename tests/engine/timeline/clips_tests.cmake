@@ -8,6 +8,8 @@ luma_test(clips_tests
   SOURCES
     clip_test_support.cpp
     clip_table_test.cpp
+    clip_times_test.cpp
+    clip_family_test.cpp
   DEPS luma_clips luma_media)
 target_compile_definitions(clips_tests PRIVATE CLIP_TEXT_MODULE="$<TARGET_FILE:clip_text_module>")
 add_dependencies(clips_tests clip_text_module)
