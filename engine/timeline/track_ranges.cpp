@@ -1,0 +1,53 @@
+// Range queries: whether a track, the video tracks or the audio tracks hold
+// anything within [from, to).
+#include <algorithm>
+#include <ranges>
+
+#include "engine/timeline/track_items.hpp"
+#include "engine/timeline/track_list.hpp"
+
+using namespace luma::tracks;
+
+namespace {
+
+// Items are sorted and do not overlap, so their ends ascend too: the first
+// item ending after `from` is the only one that can start the overlap.
+bool listOverlaps(Handle items, int32_t from, int32_t to) {
+  const std::span<const Ptr32> entries = itemEntries(items);
+  const auto indices = std::views::iota(size_t{0}, entries.size());
+  const auto first = std::ranges::partition_point(
+      indices, [&](size_t i) { return itemAt(entries, i).end <= from; });
+  if (first == indices.end()) return false;
+  const TrackItem &item = itemAt(entries, *first);
+  return std::max(item.start, from) < std::min(item.end, to);
+}
+
+template <class Match>
+bool anyTrackOverlaps(Handle timeline, int32_t from, int32_t to, Match matches) {
+  return std::ranges::any_of(trackRecords(timeline), [&](const TrackRec &track) {
+    return matches(track) && listOverlaps(track.theTrack, from, to);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+Boolean TrackRangeHasContent(int32_t rawIndex, int32_t from, int32_t to, Handle timeline) {
+  const std::span<const TrackRec> tracks = trackRecords(timeline);
+  if (rawIndex < 0 || static_cast<size_t>(rawIndex) >= tracks.size()) return false;
+  return listOverlaps(tracks[static_cast<size_t>(rawIndex)].theTrack, from, to);
+}
+
+Boolean RangeHasVideo(int32_t from, int32_t to, Handle timeline) {
+  return anyTrackOverlaps(timeline, from, to,
+                          [](const TrackRec &t) { return (typeBits(t) & kTrackVideoContent) != 0; });
+}
+
+Boolean RangeHasAudio(int32_t from, int32_t to, Handle timeline) {
+  return anyTrackOverlaps(timeline, from, to, [](const TrackRec &t) {
+    return (typeBits(t) & kTrackAudio) != 0 && t.output != 0;
+  });
+}
+
+}  // extern "C"
