@@ -1,0 +1,48 @@
+#include "engine/video/blend.hpp"
+
+#include <algorithm>
+
+#include "engine/video/pixel_copy_loops.hpp"
+
+namespace luma::video {
+namespace {
+
+// The kernels work on bytes with 16-bit intermediates, the width plain SSE2
+// multiplies in. The destination is read and written through one pointer;
+// the source never overlaps it.
+void blendBytes(const uint8_t *src, uint8_t *dst, size_t count, uint32_t level) {
+  const uint32_t inverse = 255 - level;
+  updatePixels(
+      dst, count,
+      [=](uint8_t d, uint8_t s) { return static_cast<uint8_t>(scaleBy255(s, level) + scaleBy255(d, inverse)); },
+      src);
+}
+
+void maskedBlendBytes(const uint8_t *src, uint8_t *dst, const uint8_t *mask, size_t count, uint32_t level) {
+  const uint32_t inverse = 255 - level;
+  updatePixels(
+      dst, count,
+      [=](uint8_t d, uint8_t s, uint8_t m) {
+        const uint32_t blended = scaleBy255(s, level) + scaleBy255(d, inverse);
+        return static_cast<uint8_t>((blended & m) | (d & ~uint32_t{m}));
+      },
+      src, mask);
+}
+
+const uint8_t *bytesOf(const uint32_t *pixels) { return reinterpret_cast<const uint8_t *>(pixels); }
+uint8_t *bytesOf(uint32_t *pixels) { return reinterpret_cast<uint8_t *>(pixels); }
+
+}  // namespace
+
+void blendRow(std::span<const uint32_t> src, std::span<uint32_t> dst, uint32_t level) {
+  const size_t pixels = std::min(src.size(), dst.size());
+  blendBytes(bytesOf(src.data()), bytesOf(dst.data()), pixels * 4, level);
+}
+
+void maskedBlendRow(std::span<const uint32_t> src, std::span<uint32_t> dst, std::span<const uint8_t> mask,
+                    uint32_t level) {
+  const size_t pixels = std::min({src.size(), dst.size(), mask.size() / 4});
+  maskedBlendBytes(bytesOf(src.data()), bytesOf(dst.data()), mask.data(), pixels * 4, level);
+}
+
+}  // namespace luma::video

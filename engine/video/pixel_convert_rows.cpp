@@ -1,0 +1,138 @@
+#include "engine/video/pixel_convert_rows.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/video/pixel_copy_loops.hpp"
+
+namespace luma::video::rows {
+namespace {
+
+template <typename S, typename D>
+size_t pixels(std::span<S> src, std::span<D> dst) {
+  return std::min(src.size(), dst.size());
+}
+
+}  // namespace
+
+void pack32To16(std::span<const uint32_t> src, std::span<uint16_t> dst) {
+  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) { return to555(p); });
+}
+
+void pack24To16(std::span<const uint8_t> src, std::span<uint16_t> dst) {
+  const uint8_t *s = src.data();
+  uint16_t *d = dst.data();
+  const size_t n = std::min(src.size() / 3, dst.size());
+  for (size_t i = 0; i < n; ++i) {
+    d[i] = static_cast<uint16_t>(cellOf(s[3 * i + 2], s[3 * i + 1], s[3 * i]));
+  }
+}
+
+void unpack16To32(std::span<const uint16_t> src, std::span<uint32_t> dst) {
+  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t v) {
+    return 0xFF000000u | ((v & 0x7C00u) << 9) | ((v & 0x03E0u) << 6) | ((v & 0x001Fu) << 3);
+  });
+}
+
+void unpack16To24(std::span<const uint16_t> src, std::span<uint8_t> dst) {
+  const uint16_t *s = src.data();
+  uint8_t *d = dst.data();
+  const size_t n = std::min(src.size(), dst.size() / 3);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t v = s[i];
+    d[3 * i] = static_cast<uint8_t>(widen5(v & 0x1Fu));
+    d[3 * i + 1] = static_cast<uint8_t>(widen5((v >> 5) & 0x1Fu));
+    d[3 * i + 2] = static_cast<uint8_t>(widen5((v >> 10) & 0x1Fu));
+  }
+}
+
+void unpack24To32(std::span<const uint8_t> src, std::span<uint32_t> dst) {
+  const uint8_t *s = src.data();
+  uint32_t *d = dst.data();
+  const size_t n = std::min(src.size() / 3, dst.size());
+  for (size_t i = 0; i < n; ++i) {
+    d[i] = 0xFF000000u | (uint32_t{s[3 * i + 2]} << 16) | (uint32_t{s[3 * i + 1]} << 8) | s[3 * i];
+  }
+}
+
+void pack32To24(std::span<const uint32_t> src, std::span<uint8_t> dst) {
+  const uint32_t *s = src.data();
+  uint8_t *d = dst.data();
+  const size_t n = std::min(src.size(), dst.size() / 3);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t p = s[i];
+    d[3 * i] = static_cast<uint8_t>(p);
+    d[3 * i + 1] = static_cast<uint8_t>(p >> 8);
+    d[3 * i + 2] = static_cast<uint8_t>(p >> 16);
+  }
+}
+
+void copy32(std::span<const uint32_t> src, std::span<uint32_t> dst) {
+  std::memmove(dst.data(), src.data(), pixels(src, dst) * sizeof(uint32_t));
+}
+
+void index8To32(std::span<const uint8_t> src, std::span<uint32_t> dst, const uint32_t *colors) {
+  mapPixels(src.data(), dst.data(), pixels(src, dst), [colors](uint8_t v) { return colors[v] | 0xFF000000u; });
+}
+
+void index8ToWord(std::span<const uint8_t> src, std::span<uint32_t> dst, const uint32_t *colors) {
+  mapPixels(src.data(), dst.data(), pixels(src, dst), [colors](uint8_t v) { return colors[v]; });
+}
+
+void bits1To32(const uint8_t *src, std::span<uint32_t> dst, uint32_t color0, uint32_t color1) {
+  const uint8_t *s = src;
+  uint32_t *d = dst.data();
+  // A set bit selects color1: the bit as an all-ones or all-zeros mask.
+  const uint32_t difference = color0 ^ color1;
+  for (size_t i = 0; i < dst.size(); ++i) {
+    const uint32_t bit = (s[i >> 3] >> (7 - (i & 7))) & 1u;
+    d[i] = color0 ^ (difference & (0u - bit));
+  }
+}
+
+void pack32ToQ16(std::span<const uint32_t> src, std::span<uint16_t> dst) {
+  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) {
+    const uint16_t v = to555(p);
+    return static_cast<uint16_t>((v >> 8) | (v << 8));
+  });
+}
+
+void reverse32(std::span<const uint32_t> src, std::span<uint32_t> dst) {
+  // One byte-swap instruction per pixel; plain SSE2 has no vector form of it.
+  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) { return __builtin_bswap32(p); });
+}
+
+void pack32ToQ24(std::span<const uint32_t> src, std::span<uint8_t> dst) {
+  const uint32_t *s = src.data();
+  uint8_t *d = dst.data();
+  const size_t n = std::min(src.size(), dst.size() / 3);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t p = s[i];
+    d[3 * i] = static_cast<uint8_t>(p >> 16);
+    d[3 * i + 1] = static_cast<uint8_t>(p >> 8);
+    d[3 * i + 2] = static_cast<uint8_t>(p);
+  }
+}
+
+void reduce32(std::span<const uint32_t> src, std::span<uint8_t> dst, const uint8_t *lookup) {
+  mapPixels(src.data(), dst.data(), pixels(src, dst), [lookup](uint32_t p) { return lookup[to555(p)]; });
+}
+
+void reduce24(std::span<const uint8_t> src, std::span<uint8_t> dst, const uint8_t *lookup) {
+  const uint8_t *s = src.data();
+  uint8_t *d = dst.data();
+  const size_t n = std::min(src.size() / 3, dst.size());
+  for (size_t i = 0; i < n; ++i) d[i] = lookup[cellOf(s[3 * i + 2], s[3 * i + 1], s[3 * i])];
+}
+
+void alphaToGrey(std::span<uint32_t> pixels) {
+  updatePixels(pixels.data(), pixels.size(), [](uint32_t p) { return (p >> 24) * 0x01010101u; });
+}
+
+void swapRedBlue(std::span<const uint32_t> src, std::span<uint32_t> dst) {
+  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) {
+    return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  });
+}
+
+}  // namespace luma::video::rows
