@@ -1,10 +1,9 @@
 // Handing one buffer's picture to another: by exchanging the pixel memory of
 // two buffers of the same shape, else by copying.
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "engine/video/ppix_header.hpp"
+#include "lumacore/pixel_copy.h"
 #include "lumacore/ppix.h"
 
 namespace luma::video {
@@ -25,24 +24,6 @@ void moveFieldView(PPixHeader &h, uint8_t *oldPixels) {
   for (uint8_t *&start : h.fieldStart) start = h.pixels + (start - oldPixels);
 }
 
-// a's picture into b where their bounds meet, pixel for pixel. A rectangle's
-// top line lies (bounds bottom - rectangle bottom) lines above the bottom.
-void copyPicture(const PPixHeader &a, PPixHeader &b) {
-  if (a.depth != b.depth || !a.pixels || !b.pixels) return;
-  const LRect r{std::max(a.bounds.left, b.bounds.left), std::max(a.bounds.top, b.bounds.top),
-                std::min(a.bounds.right, b.bounds.right), std::min(a.bounds.bottom, b.bounds.bottom)};
-  if (r.left >= r.right || r.top >= r.bottom) return;
-  const int32_t bytesPerPixel = a.depth / 8;
-  const size_t lineBytes = static_cast<size_t>(width(r)) * bytesPerPixel;
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    const uint8_t *from = a.pixels + static_cast<ptrdiff_t>(a.rowBytes) * (a.bounds.bottom - 1 - y) +
-                          static_cast<ptrdiff_t>(r.left - a.bounds.left) * bytesPerPixel;
-    uint8_t *to = b.pixels + static_cast<ptrdiff_t>(b.rowBytes) * (b.bounds.bottom - 1 - y) +
-                  static_cast<ptrdiff_t>(r.left - b.bounds.left) * bytesPerPixel;
-    std::memmove(to, from, lineBytes);
-  }
-}
-
 }  // namespace
 }  // namespace luma::video
 
@@ -53,7 +34,10 @@ extern "C" LUMA_API void ppixSwapPixels(PPix a, PPix b) {
   PPixHeader &ha = header(a);
   PPixHeader &hb = header(b);
   if (!canExchange(ha, hb)) {
-    copyPicture(ha, hb);
+    // a's whole picture, pixel for pixel, to the same place of b's bounds
+    // (clipped to them).
+    const LRect whole = ha.bounds;
+    ppixCopy(a, b, &whole, &whole, 0, nullptr);
     return;
   }
   uint8_t *const oldA = ha.pixels;
