@@ -3,9 +3,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 
+#include "engine/video/pixel_copy_loops.hpp"
 #include "engine/video/ppix_header.hpp"
 
 namespace luma::video {
@@ -28,14 +31,21 @@ inline std::optional<LRect> clipToPicture(const LRect *rect, const PixView &view
   return r;
 }
 
-// Plain loops over 32-bit words that the compiler turns into vector stores;
-// the line start is aligned (64 bytes) whenever the rectangle's left edge is
-// a multiple of 16 pixels.
-inline void fillWords(uint32_t *words, int32_t count, uint32_t value) { std::fill_n(words, count, value); }
+// Loops over 32-bit words that the compiler turns into vector stores: a fill
+// copies a block of 16 words, a copy of known size that becomes four 16-byte
+// stores, then the words left over.
+inline void fillWords(uint32_t *words, int32_t count, uint32_t value) {
+  std::array<uint32_t, kKernelBlock> block;
+  block.fill(value);
+  const size_t n = static_cast<size_t>(count);
+  size_t i = 0;
+  for (; i + kKernelBlock <= n; i += kKernelBlock) std::memcpy(words + i, block.data(), sizeof block);
+  std::memcpy(words + i, block.data(), (n - i) * sizeof(uint32_t));
+}
 
 inline void setAlpha(uint32_t *words, int32_t count, uint8_t alpha) {
   const uint32_t high = static_cast<uint32_t>(alpha) << 24;
-  for (int32_t i = 0; i < count; ++i) words[i] = (words[i] & 0x00FFFFFFu) | high;
+  updatePixels(words, static_cast<size_t>(count), [high](uint32_t word) { return (word & 0x00FFFFFFu) | high; });
 }
 
 // Fills the rectangle of a 32-bit buffer's current view with one word.
