@@ -8,6 +8,7 @@
 #include "app/shutdown.hpp"
 #include "engine/runtime/memory_hooks.hpp"
 #include "lumacore/globals.h"
+#include "lumacore/media_files.h"
 #include "lumacore/resources.h"
 #include "platform/message_queue.hpp"
 
@@ -15,6 +16,7 @@ namespace scendra {
 namespace {
 
 constexpr int16_t kPlacementItem = 1000;
+constexpr uint32_t kIdleFileTicks = 300;
 std::atomic<uint64_t> gIdleTicks{0};
 MainFrameListener gListener = nullptr;
 
@@ -55,6 +57,9 @@ intptr_t mainFrameProc(platform::WindowId window, uint32_t code, intptr_t wparam
   switch (code) {
     case kIdleTickMessage:
       ++gIdleTicks;
+      // Idle work waits while a plug-in entry point runs; media files idle
+      // for five seconds are closed.
+      if (GetAGlobal(kSlotInPluginEntry) == 0) CloseUp(kIdleFileTicks);
       return 0;
     case platform::msg::kClose:
       // The handler's dispose decides whether the program may end.

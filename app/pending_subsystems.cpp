@@ -10,9 +10,6 @@ void ReadKeyboardFile() {}
 int32_t PollenInit() { return 0; }
 void PollenShutdown() {}
 void InstallLX40StamenSuites() {}
-void InitClipQueue() {}
-void InitFileQueue() {}
-void CloseUp(int32_t) {}
 void GetPrefs() {}
 void SavePrefs() {}
 void pwInit() {}

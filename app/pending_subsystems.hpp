@@ -27,9 +27,6 @@ int32_t PollenInit();
 void PollenShutdown();
 void InstallLX40StamenSuites();
 // Clip and file tables.
-void InitClipQueue();
-void InitFileQueue();
-void CloseUp(int32_t force);
 // Preferences file.
 void GetPrefs();
 void SavePrefs();

@@ -3,6 +3,7 @@
 #include "app/debug_libraries.hpp"
 #include "app/pending_subsystems.hpp"
 #include "lumacore/globals.h"
+#include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/resources.h"
 
@@ -11,7 +12,7 @@ namespace scendra {
 void ShutDown() {
   pending::TerminateMP();
   freeDebugLibraries();
-  pending::CloseUp(0);
+  CloseUp(0);
   pending::shutdownPluginKinds();
   CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
   NilPtr(reinterpret_cast<Ptr>(SetAGlobal(kSlotProgramFolder, 0)));

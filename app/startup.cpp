@@ -18,8 +18,10 @@
 #include "engine/runtime/indexed_string.hpp"
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
+#include "lumacore/clips.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
+#include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/resources.h"
 #include "platform/dialogs.hpp"
@@ -257,8 +259,8 @@ int32_t StartUp(const std::string &commandLine) {
   }
   pending::InstallLX40StamenSuites();
   pending::storeFontMetrics();
-  pending::InitClipQueue();
-  pending::InitFileQueue();
+  InitClipQueue();
+  InitFileQueue();
 
   setSlotPointer(kSlotHandlerTable, ScNewHandleClear(kHandlerTableBytes));
   if (registerBuiltInHandlers() != noErr) return failAfterResources();
