@@ -88,7 +88,7 @@ int32_t AddClip(int16_t fileID, const int32_t markers[kClipMarkerSlots], const T
   clip.users = 1;
   clip.rate = 100.0f;
   clip.mediaType = mediaType;
-  clip.fileH = FindFile(fileID);
+  setFileHandle(clip, FindFile(fileID));
   clip.tdb = *timeBase;
   clip.tdb.value = saturated(int64_t{markers[kClipOutMarker]} + timeBase->samp - markers[kClipInMarker]);
   clip.vidMarkIn = clip.vidMarkOut = clip.audMarkIn = clip.audMarkOut = kUnset;

@@ -173,7 +173,7 @@ void ChangeClipParent(int32_t clipID, int32_t newParent) {
   if (root->fileID != clip->fileID) {
     const int16_t oldFile = clip->fileID;
     clip->fileID = root->fileID;
-    clip->fileH = root->fileH;
+    setFileHandle(*clip, fileHandle(*root));
     FileSubscribe(root->fileID);
     FileCancel(oldFile);
   }

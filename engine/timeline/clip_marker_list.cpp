@@ -15,7 +15,7 @@ constexpr int16_t kEntryBytes = sizeof(int32_t);
 }  // namespace
 
 std::span<int32_t> unnumberedMarkers(const ClipRecord &clip) {
-  const Handle list = clip.moremarkers;
+  const Handle list = markerList(clip);
   if (list == nullptr || *list == nullptr || clip.markcount <= 0) return {};
   // The count never reaches past the handle's data.
   const auto stored = static_cast<size_t>(ScGetHandleSize(list) / kEntryBytes);
@@ -25,17 +25,17 @@ std::span<int32_t> unnumberedMarkers(const ClipRecord &clip) {
 bool insertUnnumbered(int32_t clipID, int32_t time) {
   ClipRecord *clip = clipRecord(clipID);
   if (clip == nullptr) return false;
-  if (clip->moremarkers.get() == nullptr) {
+  if (markerList(*clip) == nullptr) {
     const Handle list = ScNewHandle(0);
     if (list == nullptr) return false;
     clip = clipRecord(clipID);
-    clip->moremarkers = list;
+    setMarkerList(*clip, list);
     clip->markcount = 0;
   }
   const std::span<int32_t> markers = unnumberedMarkers(*clip);
   const auto position = std::find_if(markers.begin(), markers.end(), [time](int32_t t) { return t >= time; });
   const auto index = static_cast<int32_t>(position - markers.begin());
-  const Handle list = clip->moremarkers;
+  const Handle list = markerList(*clip);
   InsertHandItem(index, list, kEntryBytes, &time);
   if (MemError() != noErr) return false;
   ++clipRecord(clipID)->markcount;
@@ -45,13 +45,13 @@ bool insertUnnumbered(int32_t clipID, int32_t time) {
 void deleteUnnumbered(int32_t clipID, int32_t position) {
   ClipRecord *clip = clipRecord(clipID);
   if (clip == nullptr || position < 0 || position >= static_cast<int32_t>(unnumberedMarkers(*clip).size())) return;
-  DeleteHandItem(position, clip->moremarkers, kEntryBytes);
+  DeleteHandItem(position, markerList(*clip), kEntryBytes);
   if (--clip->markcount == 0) disposeUnnumbered(*clip);
 }
 
 void disposeUnnumbered(ClipRecord &clip) {
-  const Handle list = clip.moremarkers;
-  clip.moremarkers = nullptr;
+  const Handle list = markerList(clip);
+  setMarkerList(clip, nullptr);
   clip.markcount = 0;
   if (list != nullptr) ScDisposeHandle(list);
 }
@@ -69,7 +69,7 @@ void copyUnnumbered(int32_t sourceID, int32_t clipID) {
   clip = clipRecord(clipID);
   const std::span<int32_t> to{reinterpret_cast<int32_t *>(*copy), from.size()};
   for (int32_t &time : to) time = convertTime(time, source->tdb, clip->tdb, false);
-  clip->moremarkers = copy;
+  setMarkerList(*clip, copy);
   clip->markcount = static_cast<int16_t>(to.size());
 }
 

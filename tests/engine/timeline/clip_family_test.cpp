@@ -35,10 +35,10 @@ TEST_F(ClipFamily, CopyOfASubclipIsItsLastSiblingWithItsAttributes) {
   const ClipRecord &r = record(copy);
   EXPECT_STREQ(r.title, "Take 2");
   EXPECT_EQ(r.backwards, 1);
-  EXPECT_EQ(r.aspectcolor, 0x00FF00);
+  EXPECT_EQ(int32_t{r.aspectcolor}, 0x00FF00);
   EXPECT_EQ(r.users, 1);
   EXPECT_EQ(ScGetClipMarker(copy, 12, nullptr), 40);
-  EXPECT_NE(r.moremarkers.get(), record(sub).moremarkers.get()) << "the list is duplicated";
+  EXPECT_NE(markerList(r), markerList(record(sub))) << "the list is duplicated";
   const int32_t lone = CopyClip(master);
   EXPECT_EQ(GetClipParent(lone), 0) << "a copy of a master clip has no parent";
 }
@@ -58,7 +58,7 @@ TEST_F(ClipFamily, CopyNewClipIsTheLastChildCountedInTheNewBase) {
   EXPECT_EQ(r.markers[3], -1);
   EXPECT_EQ(ScGetClipMarker(ntsc, 12, nullptr), 9000);
   EXPECT_EQ(r.tdb.value, 27000) << "its duration in the new base";
-  EXPECT_EQ(r.mediaType, kClipVideo | kClipAudio);
+  EXPECT_EQ(int32_t{r.mediaType}, kClipVideo | kClipAudio);
 }
 
 TEST_F(ClipFamily, ASubclipOfASubclipHangsUnderTheRootMaster) {
@@ -167,7 +167,7 @@ TEST_F(ClipFamily, ChangeClipParentMovesUnderTheRootOfTheNewParentWithItsFileAnd
   EXPECT_EQ(record(oldMaster).users, 1);
   EXPECT_EQ(record(newMaster).users, 3);
   EXPECT_EQ(ClipFile(clip), second);
-  EXPECT_EQ(record(clip).fileH.get(), FindFile(second));
+  EXPECT_EQ(fileHandle(record(clip)), FindFile(second));
   EXPECT_EQ(GetFileSubscribers(first), 2);
   EXPECT_EQ(GetFileSubscribers(second), 3);
   EXPECT_EQ(GetClipLink(clip), partner);

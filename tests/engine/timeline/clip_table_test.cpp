@@ -97,14 +97,14 @@ TEST_F(NewClipRecord, HoldsWhatAddClipWasGiven) {
   EXPECT_EQ(r.fileID, file);
   EXPECT_EQ(r.users, 1);
   EXPECT_EQ(r.rate, 100.0f);
-  EXPECT_EQ(r.mediaType, kClipVideo | kClipAudio);
-  EXPECT_EQ(r.fileH.get(), FindFile(file));
+  EXPECT_EQ(int32_t{r.mediaType}, kClipVideo | kClipAudio);
+  EXPECT_EQ(fileHandle(r), FindFile(file));
   EXPECT_EQ(r.tdb.value, 299 + 1 - 30) << "the duration: out - in + samp";
   EXPECT_EQ(r.tdb.scale, 30);
   EXPECT_EQ(std::memcmp(r.markers, markers.data(), sizeof r.markers), 0);
   for (const int32_t mark : {r.vidMarkIn, r.vidMarkOut, r.audMarkIn, r.audMarkOut}) EXPECT_EQ(mark, -1);
   EXPECT_EQ(r.magicS, 0);
-  EXPECT_EQ(r.magicE, 0);
+  EXPECT_EQ(int32_t{r.magicE}, 0);
   EXPECT_EQ(GetFileSubscribers(file), 1);
   EXPECT_EQ(r.revision, 1);
   EXPECT_EQ(r.revcount, 1);

@@ -10,10 +10,14 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/timeline/clip_table.hpp"
 #include "lumacore/clips.h"
 #include "lumacore/media_files.h"
 
 namespace clips_test {
+
+using luma::clips::fileHandle;
+using luma::clips::markerList;
 
 // What a registered file reports.
 struct Media {

@@ -10,6 +10,9 @@ luma_test(clips_tests
     clip_table_test.cpp
     clip_times_test.cpp
     clip_family_test.cpp
+    clip_window_host.cpp
+    clip_markers_test.cpp
+    clip_titles_test.cpp
   DEPS luma_clips luma_media)
 target_compile_definitions(clips_tests PRIVATE CLIP_TEXT_MODULE="$<TARGET_FILE:clip_text_module>")
 add_dependencies(clips_tests clip_text_module)
