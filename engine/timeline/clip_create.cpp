@@ -115,7 +115,8 @@ int32_t NewClip(int16_t fileID, const TDB *timeBase, int32_t mediaType) {
   int32_t markers[kClipMarkerSlots];
   std::fill(std::begin(markers), std::end(markers), kUnset);
   const int16_t noDuration = GetFileNoDuration(fileID);
-  if (noDuration == 0 && !GetFileIsStill(fileID)) {
+  constexpr int16_t kStillLike = 1, kEndless = 2;
+  if (noDuration != kStillLike && noDuration != kEndless && !GetFileIsStill(fileID)) {
     // The whole medium: from 0 to the start of its last frame.
     TDB duration{};
     GetFileTimeBase(fileID, &duration, (mediaType & kClipVideo) == 0);
@@ -128,7 +129,7 @@ int32_t NewClip(int16_t fileID, const TDB *timeBase, int32_t mediaType) {
     FileInfoRec info{};
     GetFileInfo(fileID, &info);
     const int32_t length =
-        noDuration == 1 ? info.stillFrames : static_cast<int32_t>(GetAGlobal(kSlotStillLength));
+        noDuration == kStillLike ? info.stillFrames : static_cast<int32_t>(GetAGlobal(kSlotStillLength));
     // A still lasts one frame at least, so that its out point never comes
     // before its in point.
     const int32_t frames = std::max(length, 1);

@@ -53,8 +53,9 @@ int16_t CreateSubClip(int32_t clipID, WindowRef, int16_t) {
 }
 
 int16_t FindClipNext(int32_t clipID) {
-  int16_t result = runClipDialog(kFindDialog, clipID);
-  for (; result == kFindItem; result = runClipDialog(kFindDialog, clipID))
+  if (clipRecord(clipID) == nullptr) return 0;
+  int16_t result;
+  while ((result = runClipDialog(kFindDialog, clipID)) == kFindItem)
     SDSendMessage(kComposition, kMsgFindClip, clipID, 0, 0, 0);
   return result;
 }

@@ -2,6 +2,7 @@
 #include "engine/timeline/clip_marker_list.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/timeline/clip_table.hpp"
 #include "engine/timeline/clip_times.hpp"
@@ -11,6 +12,8 @@ namespace luma::clips {
 namespace {
 
 constexpr int16_t kEntryBytes = sizeof(int32_t);
+// Marker indexes are 16-bit: 12 + the count must stay within them.
+constexpr int16_t kMostUnnumbered = INT16_MAX - kClipFirstUnnumbered;
 
 }  // namespace
 
@@ -24,7 +27,7 @@ std::span<int32_t> unnumberedMarkers(const ClipRecord &clip) {
 
 bool insertUnnumbered(int32_t clipID, int32_t time) {
   ClipRecord *clip = clipRecord(clipID);
-  if (clip == nullptr) return false;
+  if (clip == nullptr || clip->markcount >= kMostUnnumbered) return false;
   if (markerList(*clip) == nullptr) {
     const Handle list = ScNewHandle(0);
     if (list == nullptr) return false;

@@ -237,6 +237,11 @@ TEST_F(NewClips, OfAStillStartAtTheStillTimeWithTheDefaultLength) {
   const int32_t ntsc = NewClip(file, &kNtsc, kClipVideo);
   EXPECT_EQ(GetClipIn(ntsc, nullptr), 20949000) << "6990 s in 1/2997 ticks, rounded down to a frame";
   EXPECT_EQ(ClipWidth(ntsc, nullptr), 15000);
+  Media endless;
+  endless.noDuration = 2;
+  const int32_t generated = NewClip(addFile("bars.gen", endless), &k30, kClipVideo);
+  EXPECT_EQ(GetClipIn(generated, nullptr), 6990 * 30) << "endless media are placed as stills";
+  EXPECT_EQ(ClipWidth(generated, nullptr), 150);
   SetAGlobal(37, 0);
   EXPECT_EQ(ClipWidth(NewClip(file, &k30, kClipVideo), nullptr), 1) << "a still lasts a frame at least";
 }

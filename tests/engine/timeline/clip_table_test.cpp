@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "clip_test_support.hpp"
+#include "engine/plugins/clip_window_seams.hpp"
 #include "engine/runtime/memory_hooks.hpp"
 #include "lumacore/globals.h"
 
@@ -136,6 +137,13 @@ TEST_F(ClipTable, MasterClipAndRevisionsOfAFile) {
   EXPECT_EQ(record(1).revcount, 1) << "another file's clip";
   EXPECT_EQ(GetMaxRev(file), 9);
   EXPECT_EQ(GetMaxRev(99), 0);
+}
+
+TEST_F(ClipTable, TellsTheWindowSearchWhetherAClipHasVideo) {
+  const int16_t file = addFile("movie.mov");
+  EXPECT_TRUE(luma::clipKind(addClip(file, 0, 29, k30, kClipVideo | kClipAudio)).hasVideo);
+  EXPECT_FALSE(luma::clipKind(addClip(file, 0, 29, k30, kClipAudio)).hasVideo);
+  EXPECT_EQ(luma::clipKind(99).handlerType, 0u) << "an unknown clip";
 }
 
 }  // namespace
