@@ -139,3 +139,20 @@ stringlist 1121 {
   17 "Some Audio Mixer settings do not apply when printing to video. The audio is printed as it is mixed in the timeline."
   18 "The Audio Mixer is not available."
 }
+
+# Pixel aspect ratios: the rules that give a frame size its ratio and the
+# choices of the pixel aspect list. These rules come before the user's
+# "Interpretation Rules.txt"; the first rule for a size wins.
+resource 'TEXT' 3090 {
+  text "0,0=1/1/\"Square Pixels (1.0)\"\n"
+  text "720,486=648/720/\"D1/DV NTSC (0.9)\"\n"
+  text "720,480=648/720\n"
+  text "704,480=648/720\n"
+  text "0,0=864/720/\"D1/DV NTSC Widescreen 16:9 (1.2)\"\n"
+  text "720,576=768/720/\"D1/DV PAL (1.067)\"\n"
+  text "0,0=1024/720/\"D1/DV PAL Widescreen 16:9 (1.422)\"\n"
+  text "0,0=2/1/\"Anamorphic 2:1 (2.0)\"\n"
+  text "0,0=128/135/\"D4/D16 Standard (0.948)\"\n"
+  text "0,0=256/135/\"D4/D16 Anamorphic 8:3 (1.896)\"\n"
+  u8 0
+}
