@@ -127,7 +127,7 @@ void MoveBandStart(Handle band, int32_t delta) {
 }
 
 int16_t ScaleRubberBand(Handle band, int16_t newRange) {
-  const BandView view = bandOf(band);
+  const BandView view = normalizedBand(band);
   if (!view) return 0;
   if (view.range() > 0) {
     const float ratio = static_cast<float>(newRange) / static_cast<float>(view.range());

@@ -1,12 +1,17 @@
 // The bands of a track item: making, disposing, storing and duplicating the
 // gain and pan bands held in the item's two band fields.
 #include "engine/audio/rubber_band_view.hpp"
+#include "engine/timeline/track_item_handles.hpp"
 
 using namespace luma::audio;
+using luma::tracks::ItemHandle;
+using luma::tracks::loadHandle;
+using luma::tracks::storeHandle;
 
 namespace {
 
-using BandField = Handle32 TrackItem::*;
+constexpr ItemHandle kGain = ItemHandle::GainBand;
+constexpr ItemHandle kPan = ItemHandle::PanBand;
 
 // A two-point band at one height over the length. Its levels follow the
 // same rule as every other writer's (height x 256 / range), so a band made
@@ -22,20 +27,25 @@ Handle newBand(int32_t length, int16_t height, int16_t range, int16_t kind) {
   return band;
 }
 
-void disposeBand(TrackItem *item, BandField field) {
-  if (!item) return;
-  DisposeHandle(item->*field);
-  item->*field = nullptr;
+void setBand(TrackItem *item, ItemHandle field, Handle band) {
+  if (item) storeHandle(*item, field, band);
 }
 
-OSErr duplicateBand(TrackItem *item, BandField field) {
-  if (!item) return noErr;
-  Handle band = item->*field;
+Handle getBand(const TrackItem *item, ItemHandle field) { return item ? loadHandle(*item, field) : nullptr; }
+
+void disposeBand(TrackItem *item, ItemHandle field) {
+  if (!item) return;
+  DisposeHandle(loadHandle(*item, field));
+  storeHandle(*item, field, nullptr);
+}
+
+OSErr duplicateBand(TrackItem *item, ItemHandle field) {
+  Handle band = getBand(item, field);
   if (!band) return noErr;
   // Without a copy the duplicated item must not keep the original's band:
   // disposing either item would free it under the other.
   const OSErr err = HandToHand(&band);
-  item->*field = err == noErr ? band : nullptr;
+  storeHandle(*item, field, err == noErr ? band : nullptr);
   return err;
 }
 
@@ -44,29 +54,24 @@ OSErr duplicateBand(TrackItem *item, BandField field) {
 extern "C" {
 
 void NewGainBand(TrackItem *item, int32_t length, int16_t height, int16_t range) {
-  if (!item) return;
   const int16_t kind = range == kRubberFullRange ? kRubberGainFullRange : kRubberGain;
-  item->gainBand = newBand(length, height, range, kind);
+  if (item) setBand(item, kGain, newBand(length, height, range, kind));
 }
 
 void NewPanBand(TrackItem *item, int32_t length, int16_t height, int16_t range) {
-  if (item) item->panBand = newBand(length, height, range, kRubberPan);
+  if (item) setBand(item, kPan, newBand(length, height, range, kRubberPan));
 }
 
-void DisposeGainBand(TrackItem *item) { disposeBand(item, &TrackItem::gainBand); }
-void DisposePanBand(TrackItem *item) { disposeBand(item, &TrackItem::panBand); }
+void DisposeGainBand(TrackItem *item) { disposeBand(item, kGain); }
+void DisposePanBand(TrackItem *item) { disposeBand(item, kPan); }
 
-void SetTrackGainBand(TrackItem *item, Handle band) {
-  if (item) item->gainBand = band;
-}
-Handle GetTrackGainBand(const TrackItem *item) { return item ? static_cast<Handle>(item->gainBand) : nullptr; }
-void SetTrackPanBand(TrackItem *item, Handle band) {
-  if (item) item->panBand = band;
-}
-Handle GetTrackPanBand(const TrackItem *item) { return item ? static_cast<Handle>(item->panBand) : nullptr; }
+void SetTrackGainBand(TrackItem *item, Handle band) { setBand(item, kGain, band); }
+Handle GetTrackGainBand(const TrackItem *item) { return getBand(item, kGain); }
+void SetTrackPanBand(TrackItem *item, Handle band) { setBand(item, kPan, band); }
+Handle GetTrackPanBand(const TrackItem *item) { return getBand(item, kPan); }
 
-OSErr DupTrackGainBand(TrackItem *item) { return duplicateBand(item, &TrackItem::gainBand); }
-OSErr DupTrackPanBand(TrackItem *item) { return duplicateBand(item, &TrackItem::panBand); }
+OSErr DupTrackGainBand(TrackItem *item) { return duplicateBand(item, kGain); }
+OSErr DupTrackPanBand(TrackItem *item) { return duplicateBand(item, kPan); }
 
 Boolean CanTrackPan(void) { return true; }
 

@@ -88,7 +88,7 @@ int32_t AddTrackItem(Handle items, int32_t type, Handle timeline) {
                                      [newType](const TrackRec &t) { return typeBits(t) < newType; });
   const auto raw = static_cast<int32_t>(position - tracks.begin());
 
-  TrackRec record{};
+  alignas(Handle32) TrackRec record{};
   record.theTrack = items;
   record.output = 1;
   record.hilitesection = -1;
@@ -118,7 +118,7 @@ Handle CopyItems(int32_t kind, Handle timeline) {
   // Appending moves no source record: the source handle is not resized.
   for (const TrackRec &track : trackRecords(timeline)) {
     if (!matchesKind(track, bits)) continue;
-    TrackRec shared{};
+    alignas(Handle32) TrackRec shared{};
     shared.theTrack = track.theTrack;
     shared.type = track.type;
     shared.output = track.output;

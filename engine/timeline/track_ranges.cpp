@@ -19,7 +19,9 @@ bool listOverlaps(Handle items, int32_t from, int32_t to) {
       indices, [&](size_t i) { return itemAt(entries, i).end <= from; });
   if (first == indices.end()) return false;
   const TrackItem &item = itemAt(entries, *first);
-  return std::max(item.start, from) < std::min(item.end, to);
+  const int32_t start = item.start;  // copied: a packed field binds to no reference
+  const int32_t end = item.end;
+  return std::max(start, from) < std::min(end, to);
 }
 
 template <class Match>

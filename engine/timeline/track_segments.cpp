@@ -2,6 +2,7 @@
 // with the file its clip shows. This runs for every rendered frame.
 #include <cstring>
 
+#include "engine/timeline/track_item_handles.hpp"
 #include "engine/timeline/track_items.hpp"
 #include "engine/timeline/track_list.hpp"
 #include "lumacore/clips.h"
@@ -39,7 +40,7 @@ int16_t GetTrackSegPtr(TrackSegQuery *query) {
   TrackItem *item = segmentItem(*query);
   query->item = item;
   if (!item) return 0;
-  const Handle clip = item->clipH;
+  const Handle clip = loadHandle(*item, ItemHandle::ClipH);
   if (!clip || !*clip) return 0;
   return reinterpret_cast<const ClipRecord *>(*clip)->fileID;
 }

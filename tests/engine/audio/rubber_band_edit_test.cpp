@@ -53,6 +53,11 @@ TEST_F(BandTest, EditingADamagedBandLeavesCountAndSizeInStep) {
   reinterpret_cast<RubberBandHeader *>(*b)->count = 2;
   DeletePoint(2, b);
   EXPECT_EQ(points(b), (std::vector<Pt>{{0, 10, 10}, {50, 15, 15}})) << "the third point was beyond the count";
+
+  reinterpret_cast<RubberBandHeader *>(*b)->count = 40;
+  SetHandleSize(b, GetHandleSize(b) + 5);
+  EXPECT_EQ(ScaleRubberBand(b, 128), 128);
+  EXPECT_EQ(points(b), (std::vector<Pt>{{0, 5, 10}, {50, 7, 15}})) << "scaling is an edit too";
 }
 
 // (0, 0) (100, 100) (200, 0) (300, 50), range 100.

@@ -54,13 +54,15 @@ TEST_F(BandTest, DisposingClearsTheFieldAndSettingStoresIt) {
   NewPanBand(&item, 100, 128, 256);
   DisposeGainBand(&item);
   DisposePanBand(&item);
-  EXPECT_EQ(item.gainBand.bits(), 0u);
-  EXPECT_EQ(item.panBand.bits(), 0u);
+  EXPECT_EQ(GetTrackGainBand(&item), nullptr);
+  EXPECT_EQ(GetTrackPanBand(&item), nullptr);
 
   const Handle b = band(256, {{0, 1}, {100, 2}});
   SetTrackPanBand(&item, b);
   EXPECT_EQ(GetTrackPanBand(&item), b);
-  EXPECT_EQ(item.panBand.bits(), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b)));
+  uint32_t stored = 0;
+  std::memcpy(&stored, reinterpret_cast<const char *>(&item) + offsetof(TrackItem, panBand), sizeof stored);
+  EXPECT_EQ(stored, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b))) << "the 32-bit field at offset 18";
   SetTrackGainBand(&item, b);
   EXPECT_EQ(GetTrackGainBand(&item), b);
   EXPECT_EQ(GetTrackGainBand(nullptr), nullptr);
@@ -76,7 +78,7 @@ TEST_F(BandTest, ADuplicatedItemGetsItsOwnCopyOfEachBand) {
   EXPECT_NE(copy, b);
   EXPECT_EQ(points(copy), points(b));
   EXPECT_EQ(DupTrackPanBand(&item), noErr) << "no band to copy";
-  EXPECT_EQ(item.panBand.bits(), 0u);
+  EXPECT_EQ(GetTrackPanBand(&item), nullptr);
 }
 
 TEST_F(BandTest, WithoutMemoryNoBandIsStoredAndNoBandIsShared) {
@@ -88,8 +90,8 @@ TEST_F(BandTest, WithoutMemoryNoBandIsStoredAndNoBandIsShared) {
     NewGainBand(&item, 100, 128, 256);
     EXPECT_EQ(DupTrackPanBand(&item), memFullErr);
   }
-  EXPECT_EQ(item.gainBand.bits(), 0u);
-  EXPECT_EQ(item.panBand.bits(), 0u) << "the copy failed; the original stays with the other item";
+  EXPECT_EQ(GetTrackGainBand(&item), nullptr);
+  EXPECT_EQ(GetTrackPanBand(&item), nullptr) << "the copy failed; the original stays with the other item";
   EXPECT_EQ(points(b).size(), 2u);
 }
 

@@ -1,6 +1,7 @@
 // What tracks read of their items' clips: segment lookups with the clip's
 // file, the local frame of an item, and the time bases of tracks.
 #include "clip_test_support.hpp"
+#include "engine/timeline/track_item_handles.hpp"
 #include "track_test_support.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(TrackClips, ASegmentIsTheEnabledItemUnderTheTimeOnATrackWhoseOutputIsOn) 
   TrackSegQuery inPlace{kTrackVideoAB, 0, 10, nullptr, timeline};
   EXPECT_EQ(GetTrackSegPtr(&inPlace), 0) << "no clip record in the item";
   EXPECT_EQ(inPlace.item, first);
-  first->clipH = FindClip(clip);
+  luma::tracks::storeHandle(*first, luma::tracks::ItemHandle::ClipH, FindClip(clip));
   EXPECT_EQ(GetTrackSegPtr(&inPlace), file);
   inPlace.time = 40;
   EXPECT_EQ(GetTrackSegPtr(&inPlace), 0);
