@@ -115,8 +115,9 @@ Handle CopyItems(int32_t kind, Handle timeline) {
   Handle copy = ScNewHandle(0);
   if (!copy) return nullptr;
   const uint16_t bits = kindBits(kind);
-  // Appending moves no source record: the source handle is not resized.
-  for (const TrackRec &track : trackRecords(timeline)) {
+  // Growing the copy may move blocks: the source is read afresh each time.
+  for (size_t i = 0; i < trackRecords(timeline).size(); ++i) {
+    const TrackRec &track = trackRecords(timeline)[i];
     if (!matchesKind(track, bits)) continue;
     alignas(Handle32) TrackRec shared{};
     shared.theTrack = track.theTrack;
