@@ -123,7 +123,13 @@ void SetFileIsFramestore(int16_t fileID, Boolean isFramestore) {
 void GetFileTimeBase(int16_t fileID, TDB *out, Boolean audio) {
   if (out == nullptr) return;
   const FileRecord *record = fileRecord(fileID);
-  *out = record == nullptr ? TDB{} : audio ? record->info.audio : record->info.video;
+  if (record == nullptr) {
+    *out = TDB{};
+  } else if (audio) {
+    *out = record->info.audio;
+  } else {
+    *out = record->info.video;
+  }
 }
 
 Boolean GetFileInfo(int16_t fileID, FileInfoRec *out) {

@@ -14,8 +14,9 @@ enum class ForkState : int16_t { closed = 0, quiet = 1, open = 2 };
 
 // One relocatable block per file, cleared at creation. The block never
 // changes size, so a pointer to it stays valid while the file is registered
-// and no handle is disposed.
-#pragma pack(push, 1)
+// and no handle is disposed. Its fields keep their widths and order; the
+// record is not stored as bytes, so its fields keep their natural alignment
+// (the 32-bit handle fields must be aligned).
 struct FileRecord {
   int16_t fileID;
   FSSpec spec;
@@ -48,10 +49,17 @@ struct FileRecord {
   Handle32 offlineInfo;
   int32_t fileVersion;
 };
-#pragma pack(pop)
 
 static_assert(std::is_trivially_copyable_v<FileRecord>, "records move with the memory manager");
 static_assert(offsetof(FileRecord, spec) == 2, "spec follows the ID");
+
+// The saved original video base of the information (scale 0: none).
+inline TDB originalBase(const FileInfoRec &info) { return TDB{info.nativeValue, info.nativeScale, info.nativeSamp}; }
+inline void setOriginalBase(FileInfoRec &info, TDB base) {
+  info.nativeValue = base.value;
+  info.nativeScale = base.scale;
+  info.nativeSamp = base.samp;
+}
 
 // The live record of fileID, or null (same rule as FindFile).
 FileRecord *fileRecord(int16_t fileID);

@@ -49,10 +49,10 @@ char decimalSeparator() {
   return separator != 0 ? separator : '.';
 }
 
-bool hasOriginal(const FileInfoRec &info) { return info.original.scale != 0; }
+bool hasOriginal(const FileInfoRec &info) { return info.nativeScale != 0; }
 
 // The rate shown as "%.4f": of the saved original, else of the current base.
-std::string rateText(const TDB &base) {
+std::string rateText(TDB base) {
   char text[32] = "0.0000";
   if (base.samp != 0) std::snprintf(text, sizeof text, "%.4f", static_cast<double>(base.scale) / base.samp);
   return text;
@@ -74,7 +74,8 @@ std::string durationPreview(const FileInfoRec &info, const std::string &typed) {
 platform::DialogRequest interpretDialog(const ClipRecord &clip, const FileRecord &file) {
   const FileInfoRec &info = file.info;
   const bool enabled = (clip.mediaType & kClipVideo) != 0 && !file.isStill && info.noDuration == 0;
-  const TDB &shown = hasOriginal(info) ? info.original : info.video;
+  TDB shown = info.video;
+  if (hasOriginal(info)) shown = originalBase(info);
   std::string typed = rateText(info.video);
   while (typed.size() > 1 && typed.back() == '0') typed.pop_back();
   if (typed.back() == '.') typed.pop_back();
@@ -110,15 +111,16 @@ bool confirmFamilyChange(int32_t clipID) {
 void assumeRate(FileInfoRec &info, const std::string &typed) {
   const auto rate = parseTypedRate(typed, decimalSeparator());
   if (!rate) return;
-  if (!hasOriginal(info)) info.original = info.video;
-  const int32_t p0 = info.original.samp;
+  if (!hasOriginal(info)) setOriginalBase(info, info.video);
+  const TDB original = originalBase(info);
+  const int32_t p0 = original.samp;
   if (p0 == 0) return;  // a damaged original: nothing to keep the frame count by
   int64_t n = rate->scale, p = rate->samp;
   if (!(n == kExactNtscScale && p == kExactNtscSamp) && p < p0) {
     n = n * p0 / p;
     p = p0;
   }
-  const int64_t frames = info.original.value / p0;
+  const int64_t frames = original.value / p0;
   const int64_t value = p * frames;
   if (n > INT32_MAX || value > INT32_MAX) return;
   info.video = TDB{static_cast<int32_t>(value), static_cast<int32_t>(n), static_cast<int32_t>(p)};
@@ -126,14 +128,15 @@ void assumeRate(FileInfoRec &info, const std::string &typed) {
 
 // Restores the saved original; false when there is none to restore.
 bool restoreOriginal(FileInfoRec &info) {
-  if (info.original.scale == 0 || info.original.samp == 0) return false;
-  info.video = info.original;
-  info.original = TDB{};
+  const TDB original = originalBase(info);
+  if (original.scale == 0 || original.samp == 0) return false;
+  info.video = original;
+  setOriginalBase(info, TDB{});
   return true;
 }
 
 // Re-times one clip of the file after its video time base changed.
-void retimeClip(int32_t clipID, const FileInfoRec &info, const TDB &former) {
+void retimeClip(int32_t clipID, const FileInfoRec &info, TDB former) {
   Handle h = FindClip(clipID);
   if (h == nullptr) return;
   auto *clip = reinterpret_cast<ClipRecord *>(*h);

@@ -40,8 +40,9 @@ typedef struct FileInfoRec {
   uint8_t noDuration;         /* 1: a still-like medium of stillFrames frames; 2: endless */
   uint8_t isFramestore;
   uint8_t canAnalyzeDataRate;
-  TDB original;               /* the importer's own video base when the user assumed
-                                 another rate; scale 0: none saved */
+  /* The importer's own video duration and base, kept when the user assumed
+     another rate; scale 0: none saved. Three longs at an odd offset. */
+  int32_t nativeValue, nativeScale, nativeSamp;
   int32_t stillFrames;
   char timeText1[18];         /* "NOTINITED" marks the time-information cache empty */
   char timecode[18];
@@ -61,8 +62,8 @@ static_assert(offsetof(FileInfoRec, pixelAspect) == 54, "pixel aspect record at 
 static_assert(offsetof(FileInfoRec, matteColor) == 67, "matte colour at 67");
 static_assert(offsetof(FileInfoRec, noDuration) == 76 && offsetof(FileInfoRec, isFramestore) == 77,
               "noDuration at 76, isFramestore at 77");
-static_assert(offsetof(FileInfoRec, original) == 79 && offsetof(FileInfoRec, stillFrames) == 91,
-              "original base at 79, stillFrames at 91");
+static_assert(offsetof(FileInfoRec, nativeValue) == 79 && offsetof(FileInfoRec, stillFrames) == 91,
+              "native base at 79, stillFrames at 91");
 static_assert(offsetof(FileInfoRec, timeText1) == 95 && offsetof(FileInfoRec, timeText4) == 211,
               "time-information cache");
 #endif

@@ -22,19 +22,19 @@ TEST_F(FileForksTest, DataForkIsSharedReleasedClosedWhenIdleAndReopenedOnDemand)
   const int32_t ref = OpenScxFile(id, 0);
   ASSERT_GE(ref, 0);
   EXPECT_EQ(OpenScxFile(id, 0), ref);
-  EXPECT_EQ(record(id).dataUsers, 2);
+  EXPECT_EQ(+record(id).dataUsers, 2);
   EXPECT_EQ(TranslateSCXFileToFileID(ref), id);
   ReleaseFile(id);
   EXPECT_EQ(CloseUp(0), 0);  // still one user
   ReleaseFile(id);
   ReleaseFile(id);  // no users left: nothing changes
-  EXPECT_EQ(record(id).dataUsers, 0);
-  EXPECT_EQ(record(id).dataState, ForkState::open);
+  EXPECT_EQ(+record(id).dataUsers, 0);
+  EXPECT_EQ(static_cast<ForkState>(record(id).dataState), ForkState::open);
 
   EXPECT_EQ(CloseUp(120), 0);  // idle for less than two seconds
   platform::advanceTick60(121);
   EXPECT_EQ(CloseUp(120), 1);
-  EXPECT_EQ(record(id).dataState, ForkState::closed);
+  EXPECT_EQ(static_cast<ForkState>(record(id).dataState), ForkState::closed);
   EXPECT_EQ(TranslateSCXFileToFileID(ref), 0);
 
   const int32_t again = OpenScxFile(id, 0);
@@ -56,8 +56,8 @@ TEST_F(FileForksTest, SmallBudgetClosesIdleForksBeforeAnOpen) {
   ReleaseFile(b);
 
   ASSERT_GE(OpenScxFile(c, 0), 0);
-  EXPECT_EQ(record(a).dataState, ForkState::closed);
-  EXPECT_EQ(record(b).dataState, ForkState::closed);
+  EXPECT_EQ(static_cast<ForkState>(record(a).dataState), ForkState::closed);
+  EXPECT_EQ(static_cast<ForkState>(record(b).dataState), ForkState::closed);
   EXPECT_EQ(GetAGlobal(kSlotOpenFileBudget), 2);
 
   ASSERT_GE(OpenScxFile(a, 1), 0);  // reopened on demand
@@ -77,7 +77,7 @@ TEST_F(FileForksTest, ResourceForkOfAModuleBecomesTheCurrentResourceFile) {
   ReleaseRFile(id);
   ReleaseRFile(id);
   EXPECT_EQ(CloseUp(0), 1);
-  EXPECT_EQ(record(id).resRef, -1);
+  EXPECT_EQ(+record(id).resRef, -1);
 }
 
 TEST_F(FileForksTest, LastCancelClosesAndRemovesAndDeletesWhenAsked) {

@@ -70,13 +70,13 @@ TEST_F(FileRelinkTest, GivingUpMakesTheFileOffline) {
   script_.scriptFile(std::nullopt);
 
   EXPECT_EQ(OpenScxFile(id, 0), 1);  // an offline file counts as opened
-  EXPECT_EQ(record(id).offline, 1);
+  EXPECT_EQ(+record(id).offline, 1);
   EXPECT_EQ(GetFileTypeID(id), kOfflineFileType);
   EXPECT_EQ(GetFileContent(id), 0);
   ASSERT_NE(record(id).offlineInfo.get(), nullptr);
   const auto *stored = reinterpret_cast<const luma::media::OfflineInfo *>(*record(id).offlineInfo.get());
-  EXPECT_EQ(stored->info.video.value, 300);
-  EXPECT_EQ(stored->fileType, kMovie);
+  EXPECT_EQ(+stored->info.video.value, 300);
+  EXPECT_EQ(+stored->fileType, kMovie);
   EXPECT_EQ(std::string(stored->folder), folder_.string());
   EXPECT_EQ(FindName(record(id).spec.name, 0, 0), nullptr);  // offline files are not found by name
 }
@@ -89,7 +89,7 @@ TEST_F(FileRelinkTest, TypeThatCannotBeLocatedRaisesTheAlertAndFails) {
   ASSERT_EQ(script_.calls().size(), 1u);
   EXPECT_NE(script_.calls()[0].text.find("fixed.avi\" cannot be found"), std::string::npos);
   EXPECT_TRUE(script_.fileCalls().empty());
-  EXPECT_EQ(record(id).offline, 0);
+  EXPECT_EQ(+record(id).offline, 0);
 }
 
 TEST_F(FileRelinkTest, RegistrationMovesToAnotherFile) {
@@ -100,8 +100,8 @@ TEST_F(FileRelinkTest, RegistrationMovesToAnotherFile) {
   const FSSpec second = specOf(makeFile("second.avi", "two"));
   EXPECT_EQ(ChangeFSSpec(id, &second, 0), 0);
   EXPECT_EQ(std::string(record(id).spec.name), std::string(second.name));
-  EXPECT_EQ(record(id).offline, 0);
-  EXPECT_EQ(record(id).hasOfflineInfo, 0);
+  EXPECT_EQ(+record(id).offline, 0);
+  EXPECT_EQ(+record(id).hasOfflineInfo, 0);
   char buffer[8] = {};
   int32_t count = 3;
   SetFPos(record(id).dataRef, fsFromStart, 0);

@@ -21,8 +21,8 @@ TEST_F(FileTableTest, RegistrationIsOncePerPathComparedByteForByte) {
   EXPECT_STREQ(path, "/media/A.avi");
   GetFSSpecPath(999, path);
   EXPECT_STREQ(path, "");
-  EXPECT_EQ(record(id).dataRef, -1);
-  EXPECT_EQ(record(id).resRef, -1);
+  EXPECT_EQ(+record(id).dataRef, -1);
+  EXPECT_EQ(+record(id).resRef, -1);
 }
 
 TEST_F(FileTableTest, LookupsOfIdsOutsideTheTableAreNull) {
@@ -160,7 +160,7 @@ TEST_F(FileTableTest, BadFilesAndFramestores) {
   EXPECT_FALSE(FileIsBad(static_cast<int16_t>(bad + 1)));
   record(bad).offline = 1;
   EXPECT_EQ(RefreshFile(bad, 0), 0);
-  EXPECT_EQ(record(bad).offline, 1);  // refreshing a bad file does nothing
+  EXPECT_EQ(+record(bad).offline, 1);  // refreshing a bad file does nothing
   DisposeHandle(h);
   SetAGlobal(kSlotEmptyHandle60, reinterpret_cast<intptr_t>(previous));
 

@@ -69,12 +69,12 @@ class InterpretFootageTest : public MediaTableTest {
   int32_t clip_ = 0;
 };
 
-bool same(const TDB &a, const TDB &b) { return a.value == b.value && a.scale == b.scale && a.samp == b.samp; }
+bool same(TDB a, TDB b) { return a.value == b.value && a.scale == b.scale && a.samp == b.samp; }
 
 TEST_F(InterpretFootageTest, AssumedRateKeepsTheFrameCountAndTheOwnRateRestoresIt) {
   EXPECT_EQ(interpret(true, "15"), 1);
   EXPECT_TRUE(same(video(), TDB{300, 15, 1}));
-  EXPECT_TRUE(same(record(file_).info.original, TDB{300, 30, 1}));
+  EXPECT_TRUE(same(luma::media::originalBase(record(file_).info), TDB{300, 30, 1}));
   TDB clipBase{};
   GetClipTimeBase(clip_, &clipBase);
   EXPECT_EQ(clipBase.scale, 15);  // an unclaimed video clip takes the new base
@@ -86,7 +86,7 @@ TEST_F(InterpretFootageTest, AssumedRateKeepsTheFrameCountAndTheOwnRateRestoresI
 
   EXPECT_EQ(interpret(false), 1);
   EXPECT_TRUE(same(video(), TDB{300, 30, 1}));
-  EXPECT_EQ(record(file_).info.original.scale, 0);
+  EXPECT_EQ(luma::media::originalBase(record(file_).info).scale, 0);
   EXPECT_EQ(interpret(false), 2);  // nothing left to restore
 }
 
@@ -102,7 +102,7 @@ TEST_F(InterpretFootageTest, NtscRateAndRefusedTexts) {
 }
 
 TEST_F(InterpretFootageTest, DamagedOriginalSkipsTheRetiming) {
-  record(file_).info.original = TDB{300, 30, 0};
+  luma::media::setOriginalBase(record(file_).info, TDB{300, 30, 0});
   EXPECT_EQ(interpret(true, "15"), 1);  // no division by the zero samp
   EXPECT_EQ(video().scale, 30);
 }
