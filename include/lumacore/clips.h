@@ -170,7 +170,9 @@ LUMA_API int32_t CopyClip(int32_t clipID);
 LUMA_API int32_t CopyNewClip(int32_t clipID, const TDB *timeBase, int32_t mediaType);
 /* A clip of the marked range, as the last child of the root master. */
 LUMA_API int32_t MakeSubClip(int32_t clipID, const TDB *timeBase, int32_t mediaType);
-/* Detaches the clip from its parent and siblings; gives the clipID. */
+/* Detaches the clip from its parent and siblings; a clip with a parent
+   takes the parent's time base, its times converted into it. Gives the
+   clipID. */
 LUMA_API int32_t MakeMasterClip(int32_t clipID);
 /* The subclip dialog (1220) over a new master clip of the clip's marked
    range (of its parent's when it has one); 2 (cancelled) cancels the new
@@ -295,9 +297,11 @@ LUMA_API int16_t ScFindClipMarker(int32_t clipID, int32_t time, const TDB *base)
 /* The latest marker at or after 0 and before the time (the first found of
    equal ones); -1 if none. */
 LUMA_API int16_t ScPreviousClipMarker(int32_t clipID, int32_t time, const TDB *base);
-/* The earliest marker after the time and before three hours; -1 if none. */
+/* The earliest marker after the time and before three hours of the base
+   (the clip's own base without one); -1 if none. */
 LUMA_API int16_t ScNextClipMarker(int32_t clipID, int32_t time, const TDB *base);
-/* The latest marker after 0 and before one hour; -1 if none. */
+/* The latest marker after 0 and before one hour in ticks of the base (the
+   clip's own base without one); -1 if none. */
 LUMA_API int16_t ScLastClipMarker(int32_t clipID, const TDB *base);
 /* 12 + the unnumbered markers; 0 for an unknown clip. */
 LUMA_API int16_t ScCountClipMarkers(int32_t clipID);

@@ -139,6 +139,28 @@ TEST_F(ClipTable, MasterClipAndRevisionsOfAFile) {
   EXPECT_EQ(GetMaxRev(99), 0);
 }
 
+TEST_F(ClipTable, PlainAttributes) {
+  const int16_t file = addFile("movie.mov");
+  const int32_t clip = addClip(file, 0, 29, k30, 0x10000 | kClipAudio);
+  EXPECT_EQ(ClipFile(clip), file);
+  EXPECT_EQ(ClipFile(99), -1);
+  EXPECT_EQ(ScClipFlags(clip), kClipAudio) << "the low 16 bits";
+  EXPECT_EQ(FindClipType(clip), 1) << "sound only";
+  EXPECT_EQ(FindClipType(addClip(file, 0, 29, k30, kClipVideo | kClipAudio)), 0);
+  SetClipAspect(clip, true);
+  SetClipAspectColor(clip, 0x00123456);
+  SetClipBackwards(clip, true);
+  EXPECT_TRUE(ClipAspect(clip));
+  EXPECT_EQ(ClipAspectColor(clip), 0x00123456);
+  EXPECT_TRUE(GetClipBackwards(clip));
+  TDB base{};
+  GetClipTimeBase(clip, &base);
+  EXPECT_EQ(base.value, 30);
+  EXPECT_EQ(base.scale, 30);
+  GetClipTimeBase(99, &base);
+  EXPECT_EQ(base.scale, 0);
+}
+
 TEST_F(ClipTable, TellsTheWindowSearchWhetherAClipHasVideo) {
   const int16_t file = addFile("movie.mov");
   EXPECT_TRUE(luma::clipKind(addClip(file, 0, 29, k30, kClipVideo | kClipAudio)).hasVideo);
