@@ -3,6 +3,7 @@
 luma_module(luma_pixel_aspect
   SOURCES
     pixel_aspect_ratio.cpp
+    pixel_aspect_text.cpp
     pixel_aspect_movie_rect.cpp
     pixel_aspect_rule_text.cpp
     pixel_aspect_lists.cpp

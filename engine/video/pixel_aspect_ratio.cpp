@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-#include "lumacore/timecode.h"
 
 namespace luma::aspect {
 namespace {
@@ -14,20 +12,6 @@ namespace {
 constexpr double kLargestWhole = std::numeric_limits<uint32_t>::max();
 
 bool isWhole(double value) { return std::floor(value) == value && value <= kLargestWhole; }
-
-// The halves as a fraction: equal halves or a zero half are square.
-struct Fraction {
-  uint32_t numerator = 1;
-  uint32_t denominator = 1;
-  bool square() const { return numerator == denominator; }
-};
-
-Fraction fractionOf(uint32_t ratio, uint32_t fallback) {
-  const uint32_t resolved = resolveRatio(ratio, fallback);
-  const uint32_t n = numeratorOf(resolved), d = denominatorOf(resolved);
-  if (n == d || n == 0 || d == 0) return {};
-  return {n, d};
-}
 
 int32_t saturate32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -84,14 +68,11 @@ uint32_t resolveRatio(uint32_t ratio, uint32_t fallback) {
   return isUnset(fallback) ? kSquare : fallback;
 }
 
-void formatRatio(uint32_t ratio, uint32_t fallback, char (&text)[kPixelAspectStrBytes]) {
-  const Fraction f = fractionOf(ratio, fallback);
-  if (f.square()) {
-    std::strcpy(text, "1.0");
-    return;
-  }
-  // Halves of at most 65535 print in far fewer bytes than the text holds.
-  ScFloatToStr(static_cast<double>(f.numerator) / f.denominator, text, 3);
+Fraction fractionOf(uint32_t ratio, uint32_t fallback) {
+  const uint32_t resolved = resolveRatio(ratio, fallback);
+  const uint32_t n = numeratorOf(resolved), d = denominatorOf(resolved);
+  if (n == d || n == 0 || d == 0) return {};
+  return {n, d};
 }
 
 }  // namespace luma::aspect
@@ -111,13 +92,6 @@ LUMA_API int16_t ScGetPixelAspectRatio(uint32_t ratio, uint32_t fallback, uint32
 LUMA_API double ScGetPixelAspectRatioF(uint32_t ratio, uint32_t fallback) {
   const Fraction f = fractionOf(ratio, fallback);
   return static_cast<double>(f.numerator) / f.denominator;
-}
-
-LUMA_API int16_t ScGetPixelAspectRatioStr(uint32_t ratio, uint32_t fallback, char *text) {
-  char formatted[kPixelAspectStrBytes];
-  formatRatio(ratio, fallback, formatted);
-  if (text) std::memcpy(text, formatted, std::strlen(formatted) + 1);
-  return fractionOf(ratio, fallback).square() ? 0 : 1;
 }
 
 LUMA_API int32_t ScPixelWidthScale(uint32_t ratio, int32_t width) { return scaleWidth(ratio, width, false); }

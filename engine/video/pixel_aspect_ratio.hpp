@@ -28,6 +28,14 @@ bool equivalentRatios(uint32_t a, uint32_t b);
 // fall-back by square.
 uint32_t resolveRatio(uint32_t ratio, uint32_t fallback);
 
+// The halves as a fraction: equal halves or a zero half are square (1/1).
+struct Fraction {
+  uint32_t numerator = 1;
+  uint32_t denominator = 1;
+  bool square() const { return numerator == denominator; }
+};
+Fraction fractionOf(uint32_t ratio, uint32_t fallback);
+
 // The text of ScGetPixelAspectRatioStr, without its result.
 void formatRatio(uint32_t ratio, uint32_t fallback, char (&text)[kPixelAspectStrBytes]);
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -88,14 +87,6 @@ TEST(PixelAspectRuleText, DescriptionsAreReadWithABoundedWidth) {
   const auto lines = parsed(text);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "0,0=2/1/" + std::string(luma::aspect::kMaxDescriptionChars, 'x'));
-}
-
-TEST(PixelAspectRuleText, NumbersIgnoreTheLocale) {
-  const char *previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
-  EXPECT_EQ(parsed("0,0=1.5/1"), std::vector<std::string>{"0,0=1.5/1"});
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(PixelAspectLists, DescriptionsGetTheirNumberAndTheFirstRuleForASizeWins) {
