@@ -269,8 +269,10 @@ LUMA_API int32_t LastTrackFrame(Handle items);
 LUMA_API int32_t LastTrackFrameTDB(Handle items, const TDB *base);
 /* The time inside the item's clip (in the clip's base) shown at the
    timeline time (in base): frame hold, the item's own frame rate and
-   backwards play applied. forFilters asks for the time that filters see,
-   which a frame hold changes only with kItemHoldFilters. */
+   backwards play applied; a time before the item's start gives the item's
+   first frame (in, or out when the clip plays backwards). forFilters asks
+   for the time that filters see, which a frame hold changes only with
+   kItemHoldFilters. An item rate of 0 rounds nothing. */
 LUMA_API int32_t GetLocalFrame(int32_t time, const TDB *base, const TrackItem *item, Boolean forFilters);
 
 /* ---- Packing tables ---------------------------------------------------------
