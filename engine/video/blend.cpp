@@ -11,20 +11,20 @@ namespace {
 // multiplies in. The destination is read and written through one pointer;
 // the source never overlaps it.
 void blendBytes(const uint8_t *src, uint8_t *dst, size_t count, uint32_t level) {
-  const uint32_t inverse = 255 - level;
+  const auto k = static_cast<uint16_t>(level), inverse = static_cast<uint16_t>(255 - level);
   updatePixels(
       dst, count,
-      [=](uint8_t d, uint8_t s) { return static_cast<uint8_t>(scaleBy255(s, level) + scaleBy255(d, inverse)); },
+      [=](uint8_t d, uint8_t s) { return static_cast<uint8_t>(scaleBy255(s, k) + scaleBy255(d, inverse)); },
       src);
 }
 
 void maskedBlendBytes(const uint8_t *src, uint8_t *dst, const uint8_t *mask, size_t count, uint32_t level) {
-  const uint32_t inverse = 255 - level;
+  const auto k = static_cast<uint16_t>(level), inverse = static_cast<uint16_t>(255 - level);
   updatePixels(
       dst, count,
       [=](uint8_t d, uint8_t s, uint8_t m) {
-        const uint32_t blended = scaleBy255(s, level) + scaleBy255(d, inverse);
-        return static_cast<uint8_t>((blended & m) | (d & ~uint32_t{m}));
+        const auto blended = static_cast<uint8_t>(scaleBy255(s, k) + scaleBy255(d, inverse));
+        return static_cast<uint8_t>((blended & m) | (d & ~m));
       },
       src, mask);
 }

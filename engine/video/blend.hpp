@@ -10,11 +10,14 @@
 
 namespace luma::video {
 
-// (v * k + 127) / 255 without a division: for t < 65,536,
-// floor(t / 255) = (t + 1 + (t >> 8)) >> 8, and t stays below 65,153.
-constexpr uint32_t scaleBy255(uint32_t v, uint32_t k) {
-  const uint32_t t = v * k + 127;
-  return (t + 1 + (t >> 8)) >> 8;
+// (v * k + 127) / 255 without a division, for bytes v and k. With
+// u = v * k + 128 (below 65,154), (u + (u >> 8)) >> 8 is v * k / 255
+// rounded, which for whole numbers is (v * k + 127) / 255, and it equals
+// the high half of u * 257. Every step fits 16 bits, the width whose
+// multiplies (low and high half) plain SSE2 has.
+constexpr uint16_t scaleBy255(uint16_t v, uint16_t k) {
+  const auto u = static_cast<uint16_t>(v * k + 128);
+  return static_cast<uint16_t>((uint32_t{u} * 257) >> 16);
 }
 
 // dst = blend of src over dst, pixel by pixel. The rows do not overlap.

@@ -12,6 +12,7 @@ luma_module(luma_pixel_copy
     pixel_copy_mask.cpp
     pixel_copy.cpp
     dib_format.cpp
+    dib_create.cpp
     dib_rle8.cpp
     dib_decode.cpp
     dib_bitmap.cpp

@@ -14,7 +14,7 @@ using namespace luma::video;
 
 TEST(Blend, TablesMatchTheRoundedProductForEveryByteAndLevel) {
   for (uint32_t k = 0; k < 256; ++k) {
-    for (uint32_t v = 0; v < 256; ++v) ASSERT_EQ(scaleBy255(v, k), (v * k + 127) / 255) << v << " " << k;
+    for (uint32_t v = 0; v < 256; ++v) ASSERT_EQ(scaleBy255(uint16_t(v), uint16_t(k)), (v * k + 127) / 255) << v << " " << k;
   }
 }
 

@@ -1,0 +1,155 @@
+// Pixel copies and conversions of 1920 x 1080 frames, with one and two
+// processors, in megapixels per second beside memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/video/pixel_scale.hpp"
+#include "engine/video/ppix_header.hpp"
+#include "lumacore/globals.h"
+#include "lumacore/memory.h"
+#include "lumacore/pixel_copy.h"
+#include "lumacore/worker_threads.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1920, kHeight = 1080;
+constexpr int64_t kFramePixels = int64_t{kWidth} * kHeight;
+
+// The engine set up once, and the worker pool for the processors asked.
+void usePool(int processors) {
+  static const bool ready = [] {
+    InitMemoryMgr();
+    SetupGlobals();
+    return true;
+  }();
+  (void)ready;
+  static const std::string config = "/tmp/scendra-pixel-bench-" + std::to_string(getpid()) + ".ini";
+  std::ofstream(config) << "[override]\nNumCPUs=" << processors << "\n";
+  SetAGlobal(kSlotConfigPath, reinterpret_cast<intptr_t>(config.c_str()));
+  InitMP();
+}
+
+PPix frame(int32_t width, int32_t height) {
+  const LRect bounds{0, 0, width, height};
+  PPix pix = ppixNew(&bounds);
+  std::mt19937 rng(7);
+  auto *p = static_cast<uint32_t *>(ppixGetPixels(pix));
+  for (int64_t i = 0; i < int64_t{width} * height; ++i) p[i] = rng();
+  return pix;
+}
+
+// Megapixels of source frames handled per second of wall time (the workers'
+// time does not show in the calling thread's processor time).
+void countPixels(benchmark::State &state, int64_t pixelsPerIteration) {
+  state.counters["Mpix/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * pixelsPerIteration) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["threads"] = static_cast<double>(state.range(0));
+}
+
+void BM_Memcpy(benchmark::State &state) {
+  std::vector<uint32_t> src(kFramePixels, 1), dst(kFramePixels);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), kFramePixels * 4);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, kFramePixels);
+}
+
+void copyBench(benchmark::State &state, int32_t dstWidth, int32_t dstHeight, int32_t flags) {
+  usePool(static_cast<int>(state.range(0)));
+  PPix src = frame(kWidth, kHeight), dst = frame(dstWidth, dstHeight);
+  for (auto _ : state) {
+    ppixCopy(src, dst, nullptr, nullptr, flags, nullptr);
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, kFramePixels);
+  ppixDispose(src);
+  ppixDispose(dst);
+  TerminateMP();
+}
+
+void BM_PlainCopy(benchmark::State &state) { copyBench(state, kWidth, kHeight, 0); }
+void BM_BlendCopy(benchmark::State &state) { copyBench(state, kWidth, kHeight, kCopyBlend | 128); }
+void BM_FastScaleHalf(benchmark::State &state) { copyBench(state, kWidth / 2, kHeight / 2, 0); }
+// Enlarging through ppixCopy takes the interpolating scaler.
+void BM_InterpolatedScaleDouble(benchmark::State &state) { copyBench(state, 2 * kWidth, 2 * kHeight, 0); }
+
+// A plain copy that cannot be one block: the frame into the middle of a
+// larger buffer, row by row.
+void BM_PlainCopyRows(benchmark::State &state) {
+  usePool(static_cast<int>(state.range(0)));
+  PPix src = frame(kWidth, kHeight), dst = frame(kWidth + 64, kHeight + 64);
+  const LRect to{32, 32, 32 + kWidth, 32 + kHeight};
+  for (auto _ : state) {
+    ppixCopy(src, dst, nullptr, &to, 0, nullptr);
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, kFramePixels);
+  ppixDispose(src);
+  ppixDispose(dst);
+  TerminateMP();
+}
+
+// The nearest-pixel scaler doubling a frame (ppixCopy interpolates when
+// enlarging; the fast scaler's rows are timed here directly, one thread).
+void BM_FastScaleDoubleRows(benchmark::State &state) {
+  PPix src = frame(kWidth, kHeight), dst = frame(2 * kWidth, 2 * kHeight);
+  const luma::video::PixView s = luma::video::pixView(src), d = luma::video::pixView(dst);
+  const uint32_t xStep = luma::video::scale::fastStep(kWidth, 2 * kWidth);
+  const uint32_t yStep = luma::video::scale::fastStep(kHeight, 2 * kHeight);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < d.height; ++y) {
+      luma::video::scale::fastRow(s.line32(luma::video::scale::fastIndex(yStep, y)),
+                                  {d.line32(y), static_cast<size_t>(d.width)}, xStep, 0);
+    }
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, kFramePixels);
+  ppixDispose(src);
+  ppixDispose(dst);
+}
+
+void BM_Convert32To16(benchmark::State &state) {
+  usePool(static_cast<int>(state.range(0)));
+  PPix src = frame(kWidth, kHeight);
+  std::vector<uint16_t> out(kFramePixels);
+  for (auto _ : state) {
+    DepthCon32To16(ppixGetPixels(src), out.data(), kWidth, kHeight, kWidth * 4, kWidth * 2);
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, kFramePixels);
+  ppixDispose(src);
+  TerminateMP();
+}
+
+void BM_Convert16To32(benchmark::State &state) {
+  usePool(static_cast<int>(state.range(0)));
+  std::vector<uint16_t> src(kFramePixels, 0x1234);
+  std::vector<uint32_t> out(kFramePixels);
+  for (auto _ : state) {
+    DepthCon16To32(src.data(), out.data(), kWidth, kHeight, kWidth * 2, kWidth * 4);
+    benchmark::ClobberMemory();
+  }
+  countPixels(state, kFramePixels);
+  TerminateMP();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Memcpy)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCopy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCopyRows)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlendCopy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastScaleHalf)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InterpolatedScaleDouble)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastScaleDoubleRows)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Convert32To16)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Convert16To32)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
