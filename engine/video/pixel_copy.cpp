@@ -48,6 +48,8 @@ IndexRange usableSpan(int32_t length, int32_t start, int32_t limit, Usable usabl
   return s;
 }
 
+bool contains(IndexRange r, int32_t i) { return i >= r.low && i < r.high; }
+
 // The source indices along one axis that may be read: inside the buffer and
 // the mask.
 IndexRange sourceSpan(int32_t length, int32_t start, int32_t limit, int32_t maskExtent) {
@@ -60,7 +62,7 @@ struct CopyRows {
   PixView dst;
   int32_t srcX = 0, srcY = 0;  // picture position of the source rectangle's top-left
   int32_t dstX = 0, dstY = 0;  // and of the destination rectangle's
-  IndexRange columns, rows;          // destination indices written
+  IndexRange columns, rows;    // destination indices written
   uint32_t xStep = kUnitStep, yStep = kUnitStep;  // nearest-pixel mapping (also of the mask)
   uint32_t level = 255;
   MaskPlane mask;
@@ -137,9 +139,12 @@ bool copyInterpolated(const CopyRows &c, const Interpolated &in) {
                     });
 }
 
+// A destination pixel of the interpolating scaler is written only when all
+// the source pixels it averages, or the first of the two it blends, can be
+// read (the second is clamped to the last readable one).
 bool tapUsable(scale::AxisMode mode, const scale::Tap &t, IndexRange source) {
   if (mode == scale::AxisMode::Box) return t.first >= source.low && t.second <= source.high && t.second > t.first;
-  return t.first >= source.low && t.first < source.high;
+  return contains(source, t.first);
 }
 
 OSErr copyScaled(CopyRows &c, const LRect &srcRect, const LRect &dstRect, bool interpolate) {
@@ -150,9 +155,10 @@ OSErr copyScaled(CopyRows &c, const LRect &srcRect, const LRect &dstRect, bool i
   c.xStep = scale::fastStep(sw, dw);
   c.yStep = scale::fastStep(sh, dh);
   if (!interpolate) {
-    const auto inside = [](IndexRange s, int32_t i) { return i >= s.low && i < s.high; };
-    c.columns = usableSpan(dw, c.dstX, c.dst.width, [&](int32_t j) { return inside(srcCols, scale::fastIndex(c.xStep, j)); });
-    c.rows = usableSpan(dh, c.dstY, c.dst.height, [&](int32_t j) { return inside(srcRows, scale::fastIndex(c.yStep, j)); });
+    c.columns = usableSpan(dw, c.dstX, c.dst.width,
+                           [&](int32_t j) { return contains(srcCols, scale::fastIndex(c.xStep, j)); });
+    c.rows = usableSpan(dh, c.dstY, c.dst.height,
+                        [&](int32_t j) { return contains(srcRows, scale::fastIndex(c.yStep, j)); });
     if (c.columns.size() <= 0 || c.rows.size() <= 0) return noErr;
     return copyFast(c) ? noErr : memFullErr;
   }
@@ -257,9 +263,8 @@ OSErr MyCopyPix(const PPixHeader &src, const PPixHeader &dst, const LRect &srcRe
   }
   const IndexRange srcCols = sourceSpan(width(srcRect), c.srcX, c.src.width, c.mask.width);
   const IndexRange srcRows = sourceSpan(height(srcRect), c.srcY, c.src.height, c.mask.height);
-  const auto inside = [](IndexRange s, int32_t i) { return i >= s.low && i < s.high; };
-  c.columns = usableSpan(width(dstRect), c.dstX, c.dst.width, [&](int32_t j) { return inside(srcCols, j); });
-  c.rows = usableSpan(height(dstRect), c.dstY, c.dst.height, [&](int32_t j) { return inside(srcRows, j); });
+  c.columns = usableSpan(width(dstRect), c.dstX, c.dst.width, [&](int32_t j) { return contains(srcCols, j); });
+  c.rows = usableSpan(height(dstRect), c.dstY, c.dst.height, [&](int32_t j) { return contains(srcRows, j); });
   if (c.columns.size() <= 0 || c.rows.size() <= 0) return noErr;
   return copySameSize(c) ? noErr : memFullErr;
 }

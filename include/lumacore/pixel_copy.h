@@ -135,9 +135,10 @@ typedef struct DibColor {
    -50 for a depth or size that does not fit. */
 struct LumaPalette;
 LUMA_API OSErr PPixToDib(PPix pix, DibHeader *dib, const struct LumaPalette *palette);
-/* A new 32-bit PPix of bitmap resource `number` ('BMP ') of the resource
-   module; scaled into a PPix of `rect`'s size when rect is given and of
-   another size. 0 when the resource is missing or malformed. */
+/* A new 32-bit PPix of bitmap resource `number` (type 'BMP ': a bitmap
+   block as above, RLE8 allowed) of the resource module (0: the current
+   one); scaled into a PPix of `rect` when rect is given and of another
+   size. 0 when the resource is missing or malformed, or without memory. */
 LUMA_API PPix Bmp2PPix(int16_t number, int32_t module, const LRect *rect);
 /* A zero-filled bitmap block (release with ScDisposePtr): the header (one
    plane, no compression, image size = CalcRowBytes(width, depth) * height),
