@@ -22,3 +22,8 @@ luma_module(luma_pixel_aspect_clips
 luma_module(luma_legal_colors
   SOURCES legal_colors.cpp
   DEPS luma_time_records)
+
+# A still picture on the external video output window.
+luma_module(luma_video_out
+  SOURCES pixel_aspect_video_out.cpp
+  DEPS luma_pixel_copy luma_ppix luma_handlers)

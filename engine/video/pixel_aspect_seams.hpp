@@ -1,7 +1,6 @@
-// The list control of the pixel aspect choices belongs to the user-interface
-// toolkit, which fills and reads it through this interface. Until a toolkit
-// installs one there is no list control: filling fails and nothing is
-// selected.
+// What the pixel aspect calls reach outside the engine: the list control of
+// the pixel aspect choices, which belongs to the user-interface toolkit, and
+// the external video output window.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "lumacore/handlers.h"
+#include "lumacore/ppix.h"
 
 namespace luma::aspect {
 
@@ -19,6 +19,9 @@ struct RatioChoice {
   bool selected;
 };
 
+// The toolkit fills and reads the list control through this interface.
+// Until a toolkit installs one there is no list control: filling fails and
+// nothing is selected.
 class RatioListControls {
  public:
   virtual ~RatioListControls() = default;
@@ -32,5 +35,25 @@ class RatioListControls {
 // Installs the toolkit's controls (null: none); the caller keeps them alive
 // while installed.
 void setRatioListControls(RatioListControls *controls);
+
+}  // namespace luma::aspect
+
+namespace luma::aspect {
+
+// The external video output: the first window of kind 'COMP', which tells
+// its output size and takes finished frames. The engine reaches it through
+// handler messages 10100 and 10101; tests install their own.
+class VideoOutputWindow {
+ public:
+  virtual ~VideoOutputWindow() = default;
+  // False when there is no output window; else its width and the word that
+  // holds its height in the low 16 bits.
+  virtual bool outputSize(intptr_t &width, intptr_t &heightWord) = 0;
+  // Hands the frame to the window, which copies what it keeps.
+  virtual void show(PPix frame) = 0;
+};
+
+// Installs the output (null: the 'COMP' window through the handler host).
+void setVideoOutputWindow(VideoOutputWindow *output);
 
 }  // namespace luma::aspect

@@ -32,3 +32,7 @@ luma_resources(pixel_aspect_rules_module ${CMAKE_CURRENT_BINARY_DIR}/rules_witho
 target_compile_definitions(pixel_aspect_tests PRIVATE
   RULES_WITHOUT_CHOICES="$<TARGET_FILE:pixel_aspect_rules_module>")
 add_dependencies(pixel_aspect_tests pixel_aspect_rules_module)
+
+luma_test(video_out_tests
+  SOURCES pixel_aspect_video_out_test.cpp
+  DEPS luma_video_out luma_pixel_copy luma_ppix luma_worker_threads)
