@@ -12,10 +12,8 @@ void PollenShutdown() {}
 void InstallLX40StamenSuites() {}
 void GetPrefs() {}
 void SavePrefs() {}
-void pwInit() {}
 void createDitherWorlds() {}
 bool createIconWorlds() { return true; }
-void pwShutdown() {}
 void buildAudioTables() {}
 void loadCrossReferences() {}
 void InitProjectSettings() {}

@@ -31,11 +31,9 @@ void InstallLX40StamenSuites();
 void GetPrefs();
 void SavePrefs();
 // Pixel worlds: the thumbnail, dithering and icon worlds, shut-down.
-void pwInit();
 void createDitherWorlds();
 // The four icon worlds; false when one of them cannot be made.
 bool createIconWorlds();
-void pwShutdown();
 // Audio mixing tables (slots 64, 65, 66, 112, 113).
 void buildAudioTables();
 // Resources detached at start-up: 'XREF', 'XRFF' and the 'OVRD' items.

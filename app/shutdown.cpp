@@ -5,6 +5,7 @@
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
+#include "lumacore/ppix.h"
 #include "lumacore/resources.h"
 
 namespace scendra {
@@ -16,7 +17,7 @@ void ShutDown() {
   pending::shutdownPluginKinds();
   CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
   NilPtr(reinterpret_cast<Ptr>(SetAGlobal(kSlotProgramFolder, 0)));
-  pending::pwShutdown();
+  pwShutdown();
   pending::PollenShutdown();
   pending::KillFMem();
   MemoryTerminate();

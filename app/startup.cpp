@@ -23,6 +23,7 @@
 #include "lumacore/handlers.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
+#include "lumacore/ppix.h"
 #include "lumacore/resources.h"
 #include "platform/dialogs.hpp"
 #include "platform/folders.hpp"
@@ -30,6 +31,7 @@
 #include "platform/keyboard_state.hpp"
 #include "platform/play_library.hpp"
 #include "platform/quicktime_bridge.hpp"
+#include "platform/surface.hpp"
 #include "platform/system_info.hpp"
 #include "platform/threads.hpp"
 
@@ -44,6 +46,7 @@ constexpr int32_t kPathBlockBytes = 260;
 constexpr int32_t kHandlerTableBytes = 46;
 constexpr int32_t kBenchmarkRecordBytes = 324;
 constexpr int32_t kOverrideItemsBytes = 29;
+constexpr int32_t kDefaultMinFreePixAlloc = 1000000;
 
 void stopBox(const std::string &text, platform::WindowId owner) {
   platform::AlertRequest request;
@@ -223,7 +226,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotEngineThread, static_cast<intptr_t>(platform::currentThreadId()));
   setSlotPointer(kSlotProgramFolder, newSpecBlock(programPath));
   setSlotPointer(kSlotConfigPath, configurationPathBuffer());
-  SetAGlobal(kSlotMinFreePixAlloc, overrideValue("MinFreePixAlloc"));
+  SetAGlobal(kSlotMinFreePixAlloc, overrideValue("MinFreePixAlloc", kDefaultMinFreePixAlloc));
   gFacts.openFileLimit = openFileLimit();
   SetAGlobal(kSlotOpenFileBudget, gFacts.openFileLimit);
 
@@ -274,8 +277,9 @@ int32_t StartUp(const std::string &commandLine) {
 
   New(kSplashType, 0, 0, 0, true);
   for (int repaint = 0; repaint < 3; ++repaint) SDSendMessage(kMainFrameType, kMsgRepaintAll, 0, 0, 0, 0);
-  pending::pwInit();
+  pwInit();
   SetAGlobal(kSlotScreenDepth, platform::screenDepth());
+  SetAGlobal(kSlotScreenPalette, reinterpret_cast<intptr_t>(&platform::systemPalette()));
   setSlotPointer(kSlotImporterTable, ScNewHandleClear(kHandlerTableBytes));
   SDSendMessage(kMainFrameType, kMsgBuildUtilityRecord, 0, 0, 0, 0);
   pending::CreatePMul();

@@ -130,6 +130,25 @@ std::optional<SurfaceInfo> surfaceInfo(SurfaceId surface) {
   return s ? std::optional(s->info) : std::nullopt;
 }
 
+const Palette &systemPalette() {
+  static const Palette palette = [] {
+    Palette p;
+    p.colors = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6};
+    for (uint32_t red = 0; red < 6; ++red) {
+      for (uint32_t green = 0; green < 6; ++green) {
+        for (uint32_t blue = 0; blue < 6; ++blue) p.colors.push_back(blue * 51 << 16 | green * 51 << 8 | red * 51);
+      }
+    }
+    p.colors.resize(246, 0);
+    for (const uint32_t c : {0xF0FBFFu, 0xA4A0A0u, 0x808080u, 0x0000FFu, 0x00FF00u, 0x00FFFFu, 0xFF0000u, 0xFF00FFu,
+                             0xFFFF00u, 0xFFFFFFu}) {
+      p.colors.push_back(c);
+    }
+    return p;
+  }();
+  return palette;
+}
+
 const Palette *selectPalette(SurfaceId surface, const Palette *palette) {
   Registry &r = registry();
   std::lock_guard lock(r.mutex);

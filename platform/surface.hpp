@@ -71,6 +71,11 @@ LUMA_API void discardWindowSurface(WindowId window);
 
 LUMA_API std::optional<SurfaceInfo> surfaceInfo(SurfaceId surface);
 
+// The display's palette of 256 entries: the ten reserved system colours,
+// the 6 x 6 x 6 colour cube (levels 0, 51, ..., 255; index 10 + 36 red +
+// 6 green + blue), and the ten reserved colours of the palette's end.
+LUMA_API const Palette &systemPalette();
+
 // Selects a palette (null for none) and returns the one selected before.
 LUMA_API const Palette *selectPalette(SurfaceId surface, const Palette *palette);
 
