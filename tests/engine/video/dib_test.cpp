@@ -72,6 +72,12 @@ TEST(Dib, CreateDibMakesHeaderIndexTableAndRoom) {
   std::memcpy(&h, p, sizeof h);
   EXPECT_EQ(h.imageSize, 16u * 2);
   ScDisposePtr(p);
+  // Wide lines keep their full length (90,000 bytes do not fit 16 bits).
+  p = CreateDIB(30000, 1, 24);
+  ASSERT_NE(p, nullptr);
+  std::memcpy(&h, p, sizeof h);
+  EXPECT_EQ(h.imageSize, 90000u);
+  ScDisposePtr(p);
   EXPECT_EQ(CreateDIB(0, 2, 24), nullptr);
   EXPECT_EQ(CreateDIB(2, 2, 12), nullptr);
 }

@@ -274,6 +274,9 @@ TEST_F(PixCopyTest, RefusesBuffersThatAreNot32Bit) {
   EXPECT_EQ(ppixCopy(nullptr, full.get(), nullptr, nullptr, 0, nullptr), -50);
   const LRect empty = rect(2, 2, 2, 4);
   EXPECT_EQ(ppixCopy(full.get(), full.get(), &empty, nullptr, 0, nullptr), 0);
+  // Coordinates whose differences could overflow are refused.
+  const LRect huge = rect(-(1 << 30), 0, 1 << 30, 4);
+  EXPECT_EQ(ppixCopy(full.get(), full.get(), &huge, nullptr, 0, nullptr), -50);
 }
 
 // The same jobs with one processor and with two: identical bytes, and equal
