@@ -7,14 +7,22 @@ namespace {
 
 constexpr uint32_t channel(uint32_t pixel, int c) { return (pixel >> (8 * c)) & 0xFFu; }
 
-// a + (b - a) * fraction / 65536 per channel, rounded.
-uint32_t lerp(uint32_t a, uint32_t b, uint32_t fraction) {
-  const uint32_t keep = 65536 - fraction;
-  uint32_t out = 0;
-  for (int c = 0; c < 4; ++c) {
-    out |= ((channel(a, c) * keep + channel(b, c) * fraction + 32768) >> 16) << (8 * c);
-  }
-  return out;
+// (a (65536 - fraction) + b fraction + 32768) >> 16 per channel, written
+// as a + ((b - a) fraction + 32768) >> 16 (a 65536 is a whole multiple, so
+// the floor is the same; >> of a negative number floors), one multiply a
+// channel instead of two.
+// The channels are written out one by one (a loop over them keeps its
+// shifts variable, which costs more than the arithmetic), and the whole is
+// inlined into the loops over pixels, which g++ -O2 does not do of itself.
+template <int Shift>
+[[gnu::always_inline]] inline uint32_t lerpChannel(uint32_t a, uint32_t b, int32_t fraction) {
+  const auto from = static_cast<int32_t>((a >> Shift) & 0xFFu);
+  const int32_t step = (static_cast<int32_t>((b >> Shift) & 0xFFu) - from) * fraction + 32768;
+  return static_cast<uint32_t>(from + (step >> 16)) << Shift;
+}
+[[gnu::always_inline]] inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t fraction) {
+  const auto f = static_cast<int32_t>(fraction);
+  return lerpChannel<0>(a, b, f) | lerpChannel<8>(a, b, f) | lerpChannel<16>(a, b, f) | lerpChannel<24>(a, b, f);
 }
 
 // Per-channel sums of a row span, four words per column.
