@@ -137,8 +137,10 @@ enum { kLegalizeScaleSignal = 1, kLegalizeReduceSaturation = 2 };
    the level limit in IRE, and corrects an illegal one: method 1 scales the
    whole signal, method 2 reduces the saturation only. *illegal (when given)
    is 1 for an illegal colour. 1, or 0 for an illegal colour and an unknown
-   method (the colour is then returned unchanged). A legal colour is returned
-   unchanged. */
+   method (the colour is then returned unchanged), and for a limit that is
+   not a number. A legal colour is returned unchanged. A correction always
+   changes an illegal colour, so that correcting again and again ends at a
+   legal one. */
 LUMA_API int16_t LegalizeScColor(uint32_t color, uint32_t *out, int16_t standard, double limit, int16_t method,
                                  Boolean *illegal);
 /* 1 legal, 0 illegal at the limit of 110 IRE. */
@@ -153,9 +155,12 @@ LUMA_API Boolean LegalizeScColorForProject(uint32_t color, uint32_t *out);
 /* ---- Video output ------------------------------------------------------ */
 
 /* Shows a picture on the external video output (the first window of kind
-   'COMP'), fitted into its output size keeping its shape. Mode 1 takes the
-   32-bit pixels as they are, any other mode reverses each pixel's bytes.
-   0 without such a window; the window's width when it is not above 0. */
+   'COMP'), fitted into its output size keeping its shape, on black. Lines
+   are taken in their order, `rowBytes` apart; mode 1 takes the 32-bit
+   pixels as they are, any other mode reverses each pixel's bytes. 0 when
+   shown or without such a window; the window's width when it is not above
+   0 (held within 16 bits); -50 for a missing or empty picture; -108 when
+   the buffers cannot be made. */
 LUMA_API int16_t VideoOutPixels(const void *pixels, int32_t width, int32_t height, int32_t rowBytes, int32_t mode);
 LUMA_API int16_t VideoOutPPix(PPix pix);
 
