@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/pixel_copy_bands.hpp"
 #include "engine/video/pixel_scale.hpp"
 #include "engine/video/ppix_header.hpp"
 #include "lumacore/globals.h"
@@ -98,23 +99,28 @@ void BM_PlainCopyRows(benchmark::State &state) {
   TerminateMP();
 }
 
-// The nearest-pixel scaler doubling a frame (ppixCopy interpolates when
-// enlarging; the fast scaler's rows are timed here directly, one thread).
-void BM_FastScaleDoubleRows(benchmark::State &state) {
+// The nearest-pixel scaler doubling a frame. ppixCopy interpolates when it
+// enlarges, so the fast scaler's rows are run here directly, in bands over
+// the worker threads as the copy runs them.
+void BM_FastScaleDouble(benchmark::State &state) {
+  usePool(static_cast<int>(state.range(0)));
   PPix src = frame(kWidth, kHeight), dst = frame(2 * kWidth, 2 * kHeight);
   const luma::video::PixView s = luma::video::pixView(src), d = luma::video::pixView(dst);
   const uint32_t xStep = luma::video::scale::fastStep(kWidth, 2 * kWidth);
   const uint32_t yStep = luma::video::scale::fastStep(kHeight, 2 * kHeight);
   for (auto _ : state) {
-    for (int32_t y = 0; y < d.height; ++y) {
-      luma::video::scale::fastRow(s.line32(luma::video::scale::fastIndex(yStep, y)),
-                                  {d.line32(y), static_cast<size_t>(d.width)}, xStep, 0);
-    }
+    luma::video::runInBands(d.height, d.width, 0, [&](int32_t first, int32_t end, std::span<uint32_t>) {
+      for (int32_t y = first; y < end; ++y) {
+        luma::video::scale::fastRow(s.line32(luma::video::scale::fastIndex(yStep, y)),
+                                    {d.line32(y), static_cast<size_t>(d.width)}, xStep, 0);
+      }
+    });
     benchmark::ClobberMemory();
   }
   countPixels(state, kFramePixels);
   ppixDispose(src);
   ppixDispose(dst);
+  TerminateMP();
 }
 
 void BM_Convert32To16(benchmark::State &state) {
@@ -150,6 +156,6 @@ BENCHMARK(BM_PlainCopyRows)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_BlendCopy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FastScaleHalf)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InterpolatedScaleDouble)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FastScaleDoubleRows)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastScaleDouble)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Convert32To16)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Convert16To32)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

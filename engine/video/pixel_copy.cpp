@@ -91,7 +91,17 @@ void applyRow(const CopyRows &c, int32_t j, std::span<const uint32_t> row, std::
 
 bool copySameSize(const CopyRows &c) {
   const auto cols = static_cast<size_t>(c.columns.size());
+  // Whole lines of buffers without padding lie back to back: a band of them
+  // moves as one block.
+  const bool wholeLines = c.plain() && c.src.rowBytes == c.columns.size() * 4 && c.dst.rowBytes == c.src.rowBytes;
   return runInBands(c.rows.size(), c.columns.size(), cols, [&](int32_t first, int32_t end, std::span<uint32_t> scratch) {
+    if (wholeLines) {
+      // Lines are stored bottom-up: the band's last line has the lowest address.
+      const int32_t last = c.rows.low + end - 1;
+      std::memmove(c.dstRow(last).data(), c.src.line32(c.srcY + last) + c.srcX + c.columns.low,
+                   cols * 4 * static_cast<size_t>(end - first));
+      return;
+    }
     for (int32_t j = c.rows.low + first; j < c.rows.low + end; ++j) {
       const uint32_t *src = c.src.line32(c.srcY + j) + c.srcX + c.columns.low;
       applyRow(c, j, {src, cols}, scratch);

@@ -371,6 +371,25 @@ TEST_F(PixCopyThreadsTest, OneAndTwoWorkersGiveTheSameBytes) {
     }
   }
 
+  // Whole lines moved in blocks, one per band: the frame three lines down.
+  std::vector<uint32_t> shifted[2];
+  for (int processors = 1; processors <= 2; ++processors) {
+    startPool(processors);
+    PixOwner dst = newPix(W, H);
+    const LRect whole = rect(0, 0, W, H), down = rect(0, 3, W, H + 3);
+    ASSERT_EQ(ppixCopy(base.get(), dst.get(), &whole, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(ppixCopy(src.get(), dst.get(), nullptr, &down, 0, nullptr), 0);
+    shifted[processors - 1] = pixelsOf(dst.get());
+    TerminateMP();
+  }
+  ASSERT_EQ(firstDifference(shifted[0], shifted[1]), -1);
+  for (int32_t y = 0; y < H; ++y) {
+    for (int32_t x = 0; x < W; ++x) {
+      const uint32_t want = y < 3 ? word(base.get(), x, y) : word(src.get(), x, y - 3);
+      ASSERT_EQ(shifted[0][static_cast<size_t>(y * W + x)], want) << x << "," << y;
+    }
+  }
+
   // The banded conversions.
   std::vector<uint16_t> packed[2];
   std::vector<uint32_t> unpacked[2];
