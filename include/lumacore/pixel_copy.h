@@ -197,6 +197,8 @@ static_assert(offsetof(DibHeader, bitCount) == 14 && offsetof(DibHeader, compres
               offsetof(DibHeader, imageSize) == 20 && offsetof(DibHeader, colorsUsed) == 32);
 static_assert(sizeof(DibColor) == 4 && sizeof(PaletteEntry) == 4);
 static_assert(sizeof(LumaPalette) == 1028 && offsetof(LumaPalette, entries) == 4);
+static_assert(sizeof(PixelRowTable) == kPixelRowCount * sizeof(PixelRowProc) &&
+              offsetof(PixelRowTable, rows[kPixelRowCopy32]) == 11 * sizeof(PixelRowProc));
 #else
 _Static_assert(sizeof(DibHeader) == 40, "DibHeader layout");
 _Static_assert(sizeof(LumaPalette) == 1028, "LumaPalette layout");
