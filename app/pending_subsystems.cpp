@@ -2,8 +2,6 @@
 
 namespace scendra::pending {
 
-void InitMP() {}
-void TerminateMP() {}
 void ScBNInitialize() {}
 void CreatePMul() {}
 void ReadKeyboardFile() {}
@@ -17,7 +15,6 @@ bool createIconWorlds() { return true; }
 void buildAudioTables() {}
 void loadCrossReferences() {}
 void InitProjectSettings() {}
-void ScPixelAspectRatioInit() {}
 void InitFrameQueue() {}
 namespace {
 uint64_t gFrameMemoryCeiling = UINT64_MAX;

@@ -13,10 +13,6 @@
 
 namespace scendra::pending {
 
-// Worker threads.
-void InitMP();
-void TerminateMP();
-
 // Pixel conversion tables and the 8-bit product table of the pixel copies.
 void ScBNInitialize();
 void CreatePMul();
@@ -40,7 +36,6 @@ void buildAudioTables();
 void loadCrossReferences();
 // Project settings, pixel aspect ratios, the frame cache.
 void InitProjectSettings();
-void ScPixelAspectRatioInit();
 void InitFrameQueue();
 // Frame memory: true when `bytes` could be reserved. Until the frame cache
 // exists nothing is reserved and every size up to the ceiling is granted;

@@ -7,11 +7,12 @@
 #include "lumacore/memory.h"
 #include "lumacore/ppix.h"
 #include "lumacore/resources.h"
+#include "lumacore/worker_threads.h"
 
 namespace scendra {
 
 void ShutDown() {
-  pending::TerminateMP();
+  TerminateMP();
   freeDebugLibraries();
   CloseUp(0);
   pending::shutdownPluginKinds();

@@ -23,8 +23,10 @@
 #include "lumacore/handlers.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
+#include "lumacore/pixel_aspect.h"
 #include "lumacore/ppix.h"
 #include "lumacore/resources.h"
+#include "lumacore/worker_threads.h"
 #include "platform/dialogs.hpp"
 #include "platform/folders.hpp"
 #include "platform/key_messages.hpp"
@@ -250,7 +252,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotConstant1, 1);
   SetAGlobal(kSlotConstant310, 0x310);
   SetAGlobal(kSlotConstant500, 0x500);
-  pending::InitMP();
+  InitMP();
   chooseInstructionSet(*multimediaAllowed);
   pending::ScBNInitialize();
   pending::ReadKeyboardFile();
@@ -303,7 +305,7 @@ int32_t StartUp(const std::string &commandLine) {
   showSplashStatus(2);
   if (pending::createIconWorlds()) showSplashStatus(3);
   showSplashStatus(8);
-  pending::ScPixelAspectRatioInit();
+  ScPixelAspectRatioInit();
   gFacts.debugLibraries = loadDebugLibraries(platform::systemConfigFolder(error), pluginsPath);
 
   if (!reserveFrameMemoryOrFail()) return failAfterResources();

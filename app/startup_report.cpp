@@ -47,6 +47,10 @@ void printStartupReport(std::FILE *out) {
     std::fprintf(out, "  QuickTime bridge    not available\n");
   std::fprintf(out, "  real-time playback  %s  (slot 382)\n", GetAGlobal(kSlotRealTimePlayback) ? "on" : "off");
   std::fprintf(out, "  lookup tables       luma, chroma, 8-bit products  (slots 62, 63, 70)\n");
+  std::fprintf(out, "  worker threads      %ld processors  (slot 313)\n", static_cast<long>(GetAGlobal(kSlotWorkerCount)));
+  std::fprintf(out, "  clip and file table %s  (slots 208, 206)\n",
+               GetAGlobal(kSlotClipTable) && GetAGlobal(kSlotFileTable) ? "ready" : "missing");
+  std::fprintf(out, "  pixel worlds        %s  (slot 233)\n", GetAGlobal(kSlotWorldTable) ? "200 entries" : "missing");
   std::fprintf(out, "  debug libraries     %zu loaded\n", facts.debugLibraries);
   std::fprintf(out, "  main frame          window %u  (slot 228)\n", static_cast<unsigned>(mainFrame()));
   std::fprintf(out, "  slots set           %d of %d\n", countSetSlots(), kGlobalSlotCount);

@@ -90,6 +90,9 @@ stringlist 1021 {
 }
 
 # File dialog titles and prompts
+# The caption template of a clip's windows; /0 stands for the clip's title.
+resource 'TEXT' 1003 { text "Clip: /0" }
+
 # The alert shown when a missing file's type cannot be located; ^0 is the
 # file's path.
 resource 'ALRT' 1010 {
