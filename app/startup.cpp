@@ -249,7 +249,7 @@ int32_t StartUp(const std::string &commandLine) {
   if (!multimediaAllowed || !displayAndSystemPass()) return failAfterResources();
 
   SetAGlobal(kSlotThemeActive, 0);  // the headless display has no visual theme
-  SetAGlobal(kSlotConstant1, 1);
+  SetAGlobal(kSlotNextClipID, 1);
   SetAGlobal(kSlotConstant310, 0x310);
   SetAGlobal(kSlotConstant500, 0x500);
   InitMP();

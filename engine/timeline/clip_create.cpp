@@ -15,11 +15,6 @@ using namespace luma::clips;
 
 namespace {
 
-// The preferences behind new clips of stills: their default length in frames
-// and whether their aspect ratio is locked.
-constexpr int32_t kSlotStillLength = 37;
-constexpr int32_t kSlotStillLockAspect = 101;
-
 // Where stills start on a clip's time line.
 constexpr TDB kStillStart{6990, 1, 1};
 
@@ -129,7 +124,7 @@ int32_t NewClip(int16_t fileID, const TDB *timeBase, int32_t mediaType) {
     FileInfoRec info{};
     GetFileInfo(fileID, &info);
     const int32_t length =
-        noDuration == kStillLike ? info.stillFrames : static_cast<int32_t>(GetAGlobal(kSlotStillLength));
+        noDuration == kStillLike ? info.stillFrames : static_cast<int32_t>(GetAGlobal(kSlotDefaultStillFrames));
     // A still lasts one frame at least, so that its out point never comes
     // before its in point.
     const int32_t frames = std::max(length, 1);

@@ -12,10 +12,10 @@
 namespace luma::clips {
 
 // Global slots of the table.
-inline constexpr int32_t kCapacitySlot = kSlotClipQueue;
+inline constexpr int32_t kCapacitySlot = kSlotClipCapacity;
 inline constexpr int32_t kTableSlot = kSlotClipTable;
 // Start-up stores 1 here; the table counts its sequential IDs in it.
-inline constexpr int32_t kNextIDSlot = kSlotConstant1;
+inline constexpr int32_t kNextIDSlot = kSlotNextClipID;
 
 int32_t capacity();
 // The record handle of a used entry; null for a free one or an ID outside

@@ -53,7 +53,7 @@ extern "C" LUMA_API void ScCalcMovieRect(const LRect *bounds, int32_t width, int
   const int64_t boundsHeight = bounds ? static_cast<int64_t>(bounds->bottom) - bounds->top : 0;
   // A negative size is as empty as a zero one: there is no frame to place.
   if ((bounds && (boundsWidth <= 0 || boundsHeight <= 0)) || width <= 0 || height <= 0) return;
-  int64_t w = GetAGlobal(kSlotPixelAspect395) != 0 ? ScPixelWidthScale(ratio, width) : width;
+  int64_t w = GetAGlobal(kSlotPixelAspectDisplay) != 0 ? ScPixelWidthScale(ratio, width) : width;
   int64_t h = height;
   if (bounds) {
     if (wholeSteps)

@@ -88,10 +88,10 @@ void addUserRules(AspectLists &lists) {
 using namespace luma::aspect;
 
 extern "C" LUMA_API int16_t ScPixelAspectRatioInit(void) {
-  SetAGlobal(kSlotPixelAspect395, overrideSetting("PixelAspectRatioDisplay", 1));
-  SetAGlobal(kSlotPixelAspect396, overrideSetting("PixelAspectRatioCorrection", 1));
+  SetAGlobal(kSlotPixelAspectDisplay, overrideSetting("PixelAspectRatioDisplay", 1));
+  SetAGlobal(kSlotPixelAspectCorrection, overrideSetting("PixelAspectRatioCorrection", 1));
   // The output ratio is square except while a compile renders a frame.
-  SetAGlobal(kSlotClipVideoState, kSquare);
+  SetAGlobal(kSlotOutputPixelAspect, kSquare);
   AspectLists &lists = aspectLists();
   try {
     lists.clear();

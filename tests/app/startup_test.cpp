@@ -67,7 +67,7 @@ TEST_F(StartUpTest, SetsTheSlotsInOrder) {
   struct Row {
     int32_t slot;
     intptr_t want;
-  } constants[] = {{kSlotConstant500, 0x500}, {kSlotConstant310, 0x310}, {kSlotConstant1, 1},
+  } constants[] = {{kSlotConstant500, 0x500}, {kSlotConstant310, 0x310}, {kSlotNextClipID, 1},
                    {kSlotStarted, 1},        {kSlotGroupScrapState, -1}, {kSlotUseMultimediaSet, 1},
                    {kSlotProcessorCode, 0x6666}, {kSlotScreenDepth, 32}, {kSlotDecimalSeparator, '.'},
                    {kSlotQuickTimeVersion, 0x700}};

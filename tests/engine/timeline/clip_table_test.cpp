@@ -12,7 +12,7 @@ namespace {
 using ClipIDs = ClipTable;
 
 TEST_F(ClipIDs, AreSequentialThenReuseTheLowestFreeEntry) {
-  EXPECT_EQ(GetAGlobal(kSlotClipQueue), 1001);
+  EXPECT_EQ(GetAGlobal(kSlotClipCapacity), 1001);
   const int32_t first = addClip(0, 0, 29);
   const int32_t second = addClip(0, 0, 29);
   EXPECT_EQ(first, 1);
@@ -25,7 +25,7 @@ TEST_F(ClipIDs, AreSequentialThenReuseTheLowestFreeEntry) {
 TEST_F(ClipIDs, AfterTheTableGrowsTheNextClipGetsTheFollowingID) {
   for (int32_t i = 1; i <= 1000; ++i) ASSERT_EQ(addClip(0, 0, 29), i);
   EXPECT_EQ(addClip(0, 0, 29), 1001) << "the 1001st clip grows the table";
-  EXPECT_EQ(GetAGlobal(kSlotClipQueue), 2002);
+  EXPECT_EQ(GetAGlobal(kSlotClipCapacity), 2002);
   EXPECT_EQ(addClip(0, 0, 29), 1002) << "not 1001 again";
   EXPECT_EQ(record(1001).clipID, 1001) << "the clip handed out before is still there";
   EXPECT_EQ(usedClips(), 1002);
@@ -37,13 +37,13 @@ TEST_F(ClipIDs, AFreedEntryIsReusedBeforeTheTableGrows) {
   ClipCancel(7);
   EXPECT_EQ(addClip(0, 0, 29), 7);
   EXPECT_EQ(addClip(0, 0, 29), 500);
-  EXPECT_EQ(GetAGlobal(kSlotClipQueue), 1001);
+  EXPECT_EQ(GetAGlobal(kSlotClipCapacity), 1001);
 }
 
 TEST_F(ClipIDs, TheCounterPassesOverEntriesInUse) {
   addClip(0, 0, 29);
   addClip(0, 0, 29);
-  SetAGlobal(kSlotConstant1, 1);  // as start-up leaves it, with clips already made
+  SetAGlobal(kSlotNextClipID, 1);  // as start-up leaves it, with clips already made
   const int32_t next = addClip(0, 0, 29);
   EXPECT_EQ(next, 3);
   EXPECT_EQ(record(1).clipID, 1);

@@ -189,14 +189,14 @@ TEST_F(PixelAspectStartUp, TheEngineResourceGivesTheStandardSizesAndChoices) {
 
 TEST_F(PixelAspectStartUp, SettingsComeFromTheConfigurationFile) {
   ASSERT_EQ(ScPixelAspectRatioInit(), 0);  // no file: the defaults
-  EXPECT_EQ(GetAGlobal(kSlotPixelAspect395), 1);
-  EXPECT_EQ(GetAGlobal(kSlotPixelAspect396), 1);
-  EXPECT_EQ(GetAGlobal(kSlotClipVideoState), kSquare);
+  EXPECT_EQ(GetAGlobal(kSlotPixelAspectDisplay), 1);
+  EXPECT_EQ(GetAGlobal(kSlotPixelAspectCorrection), 1);
+  EXPECT_EQ(GetAGlobal(kSlotOutputPixelAspect), kSquare);
 
   std::ofstream(configFile_) << "[Override]\nPixelAspectRatioDisplay=0\nPixelAspectRatioCorrection=-1\n";
   ASSERT_EQ(ScPixelAspectRatioInit(), 0);
-  EXPECT_EQ(GetAGlobal(kSlotPixelAspect395), 0);
-  EXPECT_EQ(GetAGlobal(kSlotPixelAspect396), -1);
+  EXPECT_EQ(GetAGlobal(kSlotPixelAspectDisplay), 0);
+  EXPECT_EQ(GetAGlobal(kSlotPixelAspectCorrection), -1);
 }
 
 TEST_F(PixelAspectStartUp, TheUserFileComesAfterTheResourceAndBeforeTheBuiltInSizes) {

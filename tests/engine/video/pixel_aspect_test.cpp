@@ -24,7 +24,7 @@ class PixelAspect : public ::testing::Test {
  protected:
   void SetUp() override {
     SetupGlobals();
-    SetAGlobal(kSlotPixelAspect395, 1);
+    SetAGlobal(kSlotPixelAspectDisplay, 1);
   }
 };
 
@@ -166,7 +166,7 @@ TEST_F(PixelAspect, MovieRectFitsTheFrameIntoTheBounds) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    SetAGlobal(kSlotPixelAspect395, c.displayCorrection ? 1 : 0);
+    SetAGlobal(kSlotPixelAspectDisplay, c.displayCorrection ? 1 : 0);
     LRect out{-1, -1, -1, -1};
     ScCalcMovieRect(c.hasBounds ? &c.bounds : nullptr, c.width, c.height, c.ratio, c.centre, c.wholeSteps, &out);
     EXPECT_EQ(out.left, c.expected.left);
