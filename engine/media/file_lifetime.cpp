@@ -17,7 +17,6 @@ using namespace luma::media;
 
 namespace {
 
-constexpr FourCC kMainFrame = LUMA_FOURCC('H', 'I', 'D', 'E');
 constexpr int32_t kRedrawClipMessage = 72;
 constexpr intptr_t kRedrawEverything = 7;
 
@@ -65,7 +64,7 @@ void redrawClipsOf(int16_t fileID) {
   int32_t iterator = -1;
   Handle clip = nullptr;
   while (GetNextUsedClipID(&iterator, &clip)) {
-    if (ClipFile(iterator) == fileID) SDSendMessage(kMainFrame, kRedrawClipMessage, iterator, kRedrawEverything, 0, 0);
+    if (ClipFile(iterator) == fileID) SDSendMessage(kMainFrameKind, kRedrawClipMessage, iterator, kRedrawEverything, 0, 0);
   }
 }
 

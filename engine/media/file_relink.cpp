@@ -17,8 +17,6 @@ namespace luma::media {
 namespace {
 
 constexpr FourCC kSequenceType = LUMA_FOURCC('S', 'Q', 'N', 'C');
-constexpr FourCC kProjectWindow = LUMA_FOURCC('P', 'R', 'O', 'J');
-constexpr FourCC kMainFrame = LUMA_FOURCC('H', 'I', 'D', 'E');
 constexpr FourCC kNotLocatableAlert = LUMA_FOURCC('A', 'L', 'R', 'T');
 constexpr int16_t kNotLocatableNumber = 1010;
 constexpr int32_t kUpdateProjectMessage = 51;
@@ -84,8 +82,8 @@ void makeOffline(int16_t fileID) {
   record->dataUsers = 1;
   record->dataRef = 1;
   record->fileType = kOfflineFileType;
-  SDSendMessage(kProjectWindow, kUpdateProjectMessage, 0, 0, 0, 0);
-  SDSendMessage(kMainFrame, kHideClipWindowsMessage, fileID, 0, 0, 0);
+  SDSendMessage(kProjectKind, kUpdateProjectMessage, 0, 0, 0, 0);
+  SDSendMessage(kMainFrameKind, kHideClipWindowsMessage, fileID, 0, 0, 0);
 }
 
 // The locate dialog. True with spec and type of the chosen file.

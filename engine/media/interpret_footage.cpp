@@ -32,8 +32,6 @@ enum Item : int16_t {
 };
 constexpr size_t kRateTextChars = 10;
 
-constexpr FourCC kMainFrame = LUMA_FOURCC('H', 'I', 'D', 'E');
-constexpr FourCC kComposition = LUMA_FOURCC('C', 'O', 'M', 'P');
 constexpr int32_t kRecordTimeBaseForUndo = 293;
 constexpr int32_t kClaimsClip = 34;
 constexpr int32_t kSetClipMarker = 99;
@@ -149,7 +147,7 @@ void retimeClip(int32_t clipID, const FileInfoRec &info, TDB former) {
     length = static_cast<int64_t>(info.video.value) * clipBase.scale / info.video.scale / clipBase.samp;
   }
   const int64_t start = clip->markers[kClipInMarker] / clipBase.samp;
-  const bool claimed = GetFirstWind(kComposition) != 0 && SDSendMessage(kComposition, kClaimsClip, clipID, 0, 0, 0) != 0;
+  const bool claimed = GetFirstWind(kCompositionKind) != 0 && SDSendMessage(kCompositionKind, kClaimsClip, clipID, 0, 0, 0) != 0;
   clip = reinterpret_cast<ClipRecord *>(*h);
   if ((clip->mediaType & kClipVideo) != 0 && !claimed) {
     clip->tdb.scale = info.video.scale;
@@ -158,8 +156,8 @@ void retimeClip(int32_t clipID, const FileInfoRec &info, TDB former) {
     length = length * former.scale / former.samp * info.video.samp / info.video.scale;
   }
   const TDB base = clip->tdb;
-  SDSendMessage(kMainFrame, kSetClipMarker, clipID, kClipInMarker, static_cast<intptr_t>(start * base.samp), 0);
-  SDSendMessage(kMainFrame, kSetClipMarker, clipID, kClipOutMarker,
+  SDSendMessage(kMainFrameKind, kSetClipMarker, clipID, kClipInMarker, static_cast<intptr_t>(start * base.samp), 0);
+  SDSendMessage(kMainFrameKind, kSetClipMarker, clipID, kClipOutMarker,
                 static_cast<intptr_t>((start + std::max<int64_t>(length, 1)) * base.samp), 0);
   clip = reinterpret_cast<ClipRecord *>(*h);
   for (int32_t *mark : {&clip->vidMarkIn, &clip->vidMarkOut}) {
@@ -188,13 +186,13 @@ extern "C" int16_t DoInterpretFootage(int32_t clipID) {
     return kCancel;
   }
 
-  SDSendMessage(kMainFrame, kRecordTimeBaseForUndo, fileID, clipID, 0, 0);
+  SDSendMessage(kMainFrameKind, kRecordTimeBaseForUndo, fileID, clipID, 0, 0);
   fileRecord(fileID)->info = info;
   int32_t iterator = -1;
   Handle record = nullptr;
   while (GetNextUsedClipID(&iterator, &record)) {
     if (ClipFile(iterator) == fileID) retimeClip(iterator, info, former);
   }
-  SDSendMessage(kMainFrame, kRedrawClip, clipID, kRedrawEverything, 0, 0);
+  SDSendMessage(kMainFrameKind, kRedrawClip, clipID, kRedrawEverything, 0, 0);
   return answer.result;
 }

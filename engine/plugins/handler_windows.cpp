@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr FourCC kProject = LUMA_FOURCC('P', 'R', 'O', 'J');
 constexpr FourCC kTitle = LUMA_FOURCC('T', 'I', 'T', 'L');
-constexpr FourCC kMainFrame = LUMA_FOURCC('H', 'I', 'D', 'E');
 constexpr FourCC kAbout = LUMA_FOURCC('A', 'B', 'T', '_');
 constexpr FourCC kFastViewer = LUMA_FOURCC('F', 'A', 'S', 'T');
 
@@ -24,7 +22,7 @@ constexpr int16_t kTooManyTitleWindows = 73;
 constexpr int32_t kBeforeNewWindow = 219;
 
 bool refuseForLimits(FourCC type) {
-  if (type == kProject) return false;
+  if (type == kProjectKind) return false;
   if (CountWindows() >= kMaxCountedWindows) {
     AlertSystem(0, 0, kAlertList, kTooManyWindows, 0, 0);
     return true;
@@ -57,11 +55,11 @@ void releaseWindow(FourCC type) {
 
 // Nothing is drawn here, so there is nothing to update after showing.
 void showNewWindow(FourCC type, WindowRef window) {
-  if (type != kMainFrame && type != kAbout) FixWindow(window);
+  if (type != kMainFrameKind && type != kAbout) FixWindow(window);
   platform::bringToTop(window);
   platform::showWindow(window, platform::ShowCommand::Show);
   if (platform::isMinimized(window)) platform::showWindow(window, platform::ShowCommand::Restore);
-  if (type != kMainFrame) ActivateChildDoc(window);
+  if (type != kMainFrameKind) ActivateChildDoc(window);
 }
 
 }  // namespace
@@ -70,7 +68,7 @@ extern "C" {
 
 int16_t New(FourCC type, intptr_t parameter, int16_t kind, intptr_t creationArgument, Boolean show) {
   if (refuseForLimits(type)) return 1;
-  if (type != kMainFrame) SDSendMessage(kFastViewer, kBeforeNewWindow, 0, 0, 0, 0);
+  if (type != kMainFrameKind) SDSendMessage(kFastViewer, kBeforeNewWindow, 0, 0, 0, 0);
 
   HandlerNewResult result{};
   int16_t status;
@@ -84,7 +82,7 @@ int16_t New(FourCC type, intptr_t parameter, int16_t kind, intptr_t creationArgu
   if (status != 0) return status == kHandlerNothingMade ? 0 : status;
   if (result.window == 0) return 0;
 
-  if (type == kMainFrame) SetAGlobal(kSlotMainFrame, result.window);
+  if (type == kMainFrameKind) SetAGlobal(kSlotMainFrame, result.window);
   if (show) showNewWindow(type, result.window);
   SetAGlobal(kSlotLastNewWindow, result.window);
   return 0;

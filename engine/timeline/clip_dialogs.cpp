@@ -13,7 +13,6 @@ constexpr int16_t kCancelled = 2;
 // The find dialog's button that asks the composition window to show the
 // clip; the dialog stays open.
 constexpr int16_t kFindItem = 37;
-constexpr FourCC kComposition = LUMA_FOURCC('C', 'O', 'M', 'P');
 constexpr int32_t kMsgFindClip = 37;
 
 // Runs a dialog titled with the clip's title; the item that ended it.
@@ -56,7 +55,7 @@ int16_t FindClipNext(int32_t clipID) {
   if (clipRecord(clipID) == nullptr) return 0;
   int16_t result;
   while ((result = runClipDialog(kFindDialog, clipID)) == kFindItem)
-    SDSendMessage(kComposition, kMsgFindClip, clipID, 0, 0, 0);
+    SDSendMessage(kCompositionKind, kMsgFindClip, clipID, 0, 0, 0);
   return result;
 }
 

@@ -12,7 +12,6 @@ using namespace luma::clips;
 
 namespace {
 
-constexpr FourCC kMainFrame = LUMA_FOURCC('H', 'I', 'D', 'E');
 // Main-frame messages: record a clip's markers for undo, redraw a clip's
 // windows (with what changed: 4, its markers).
 constexpr int32_t kMsgRecordMarkers = 258;
@@ -130,11 +129,11 @@ void ScClearClipMarkers(int32_t clipID, Boolean alsoLinked) {
   const int32_t linked = alsoLinked ? GetClipLink(clipID) : 0;
   const bool linkedHasMarkers = linked != 0 && hasMarkers(linked);
   if (!hasMarkers(clipID) && !linkedHasMarkers) return;
-  SDSendMessage(kMainFrame, kMsgRecordMarkers, clipID, alsoLinked, 0, 0);
+  SDSendMessage(kMainFrameKind, kMsgRecordMarkers, clipID, alsoLinked, 0, 0);
   clearMarkers(clipID);
   if (linked != 0) clearMarkers(linked);
-  SDSendMessage(kMainFrame, kMsgClipChanged, clipID, kMarkersChanged, 0, 0);
-  if (linked != 0) SDSendMessage(kMainFrame, kMsgClipChanged, linked, kMarkersChanged, 0, 0);
+  SDSendMessage(kMainFrameKind, kMsgClipChanged, clipID, kMarkersChanged, 0, 0);
+  if (linked != 0) SDSendMessage(kMainFrameKind, kMsgClipChanged, linked, kMarkersChanged, 0, 0);
 }
 
 int16_t ScFindClipMarker(int32_t clipID, int32_t time, const TDB *base) {

@@ -13,8 +13,6 @@ using namespace luma::clips;
 
 namespace {
 
-constexpr FourCC kMainFrame = LUMA_FOURCC('H', 'I', 'D', 'E');
-constexpr FourCC kComposition = LUMA_FOURCC('C', 'O', 'M', 'P');
 // Main-frame messages: a window's caption is going away / has been set.
 constexpr int32_t kMsgCaptionRemoved = 8;
 constexpr int32_t kMsgCaptionAdded = 7;
@@ -46,7 +44,7 @@ std::string expand(std::string pattern, const std::string &argument) {
 // tells it.
 std::string timelinePosition(int32_t clipID) {
   HandlerMessage question{kMsgClipTime, 0, {clipID}};
-  if (HDLRSendMessageToFirst(kComposition, &question) != 0) return {};
+  if (HDLRSendMessageToFirst(kCompositionKind, &question) != 0) return {};
   char timecode[kTimecodeTextSize] = "";
   ScTimecodeToStr(static_cast<int32_t>(question.param[1]), GetCurrentTimeBase(false),
                   static_cast<int32_t>(question.param[2]) | kShowHourDigit, timecode);
@@ -102,11 +100,11 @@ void MakeClipTitle(int32_t clipID, char *title) {
 
 void NewClipWindTitle(WindowRef window, int32_t clipID) {
   const std::string old = platform::windowTitle(window);
-  SDSendMessage(kMainFrame, kMsgCaptionRemoved, reinterpret_cast<intptr_t>(old.c_str()), 0, 0, 0);
+  SDSendMessage(kMainFrameKind, kMsgCaptionRemoved, reinterpret_cast<intptr_t>(old.c_str()), 0, 0, 0);
   char title[kClipWindowTitleSize];
   MakeClipTitle(clipID, title);
   platform::setWindowTitle(window, title);
-  SDSendMessage(kMainFrame, kMsgCaptionAdded, reinterpret_cast<intptr_t>(title), 0, 0, 0);
+  SDSendMessage(kMainFrameKind, kMsgCaptionAdded, reinterpret_cast<intptr_t>(title), 0, 0, 0);
 }
 
 }  // extern "C"

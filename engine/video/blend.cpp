@@ -10,7 +10,8 @@ namespace {
 // The kernels work on bytes with 16-bit intermediates, the width plain SSE2
 // multiplies in. The destination is read and written through one pointer;
 // the source never overlaps it.
-void blendBytes(const uint8_t *src, uint8_t *dst, size_t count, uint32_t level) {
+[[gnu::target_clones("avx2", "default")]] void blendBytes(const uint8_t *src, uint8_t *dst, size_t count,
+                                                             uint32_t level) {
   const auto k = static_cast<uint16_t>(level), inverse = static_cast<uint16_t>(255 - level);
   updatePixels(
       dst, count,

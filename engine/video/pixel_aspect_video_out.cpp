@@ -11,7 +11,6 @@
 namespace luma::aspect {
 namespace {
 
-constexpr FourCC kOutputKind = LUMA_FOURCC('C', 'O', 'M', 'P');
 constexpr int32_t kAskOutputSize = 10100, kShowFrame = 10101;
 constexpr intptr_t kOutputSizeQuery = 4;
 constexpr OSErr kParamErr = -50;
@@ -19,7 +18,7 @@ constexpr OSErr kParamErr = -50;
 class CompWindowOutput final : public VideoOutputWindow {
  public:
   bool outputSize(intptr_t &width, intptr_t &heightWord) override {
-    const WindowRef window = GetFirstWind(kOutputKind);
+    const WindowRef window = GetFirstWind(kCompositionKind);
     if (window == 0) return false;
     HandlerMessage message{kAskOutputSize, 0, {kOutputSizeQuery}};
     Message(window, &message);
@@ -28,7 +27,7 @@ class CompWindowOutput final : public VideoOutputWindow {
     return true;
   }
   void show(PPix frame) override {
-    const WindowRef window = GetFirstWind(kOutputKind);
+    const WindowRef window = GetFirstWind(kCompositionKind);
     if (window == 0) return;
     HandlerMessage message{kShowFrame, 0, {reinterpret_cast<intptr_t>(frame)}};
     Message(window, &message);

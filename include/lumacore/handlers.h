@@ -44,6 +44,14 @@ enum { kHandlerMethodCount = 8, kMethodNew = 0, kMethodDispose = 1, kMethodMessa
 /* New's result when the handler made nothing and reported no error. */
 enum { kHandlerNothingMade = 2 };
 
+/* Kinds of the windows the engine talks to by message: the main frame, the
+   project window and the composition (timeline) window. */
+enum {
+  kMainFrameKind = LUMA_FOURCC('H', 'I', 'D', 'E'),
+  kProjectKind = LUMA_FOURCC('P', 'R', 'O', 'J'),
+  kCompositionKind = LUMA_FOURCC('C', 'O', 'M', 'P')
+};
+
 /* The handler table (slot 2): a 16-bit count, then the entries, newest
    first. A plug-in's entry has file number non-zero and all methods null; its
    module field names the plug-in's resource file while windows of its kind
