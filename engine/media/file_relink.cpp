@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/media/file_table.hpp"
+#include "engine/media/file_type_table.hpp"
 #include "engine/media/media_seams.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
@@ -41,14 +42,10 @@ std::string notLocatableText(const char *path) {
 std::vector<uint32_t> locatableTypes(FourCC fileType) {
   if (fileType == kSequenceType) return {kSequenceType};
   std::vector<uint32_t> types;
-  const auto table = reinterpret_cast<Handle>(GetAGlobal(kSlotXrefResource));
-  if (table == nullptr || *table == nullptr) return types;
-  const int32_t size = GetHandleSize(table);
-  for (int32_t at = 2; at + 14 <= size; at += 14) {
-    FourCC type = 0;
-    std::memcpy(&type, *table + at, sizeof type);
-    if ((GetTypeFlags(type) & kTypeRelinkable) != 0 && type != 0) types.push_back(type);
-  }
+  findTypeEntry(fileTypeTable(), [&](const TypeEntry &entry) {
+    if ((entry.flags & kTypeRelinkable) != 0 && entry.fileType != 0) types.push_back(entry.fileType);
+    return false;
+  });
   return types;
 }
 

@@ -1,50 +1,32 @@
-// The file-type lookups over the table of global slot 20: a 16-bit entry
-// count minus one, then packed 14-byte entries {file type, handler or
-// importer key, draw type, 16-bit flags}. Plug-in discovery builds the table;
-// it is read here with every entry checked against the handle's size.
+// The file-type lookups over the table of global slot 20.
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
+#include "engine/media/file_type_table.hpp"
 #include "engine/media/media_seams.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
 
 namespace {
 
-#pragma pack(push, 1)
-struct TypeEntry {
-  FourCC fileType;
-  FourCC handler;
-  FourCC drawType;
-  uint16_t flags;
-};
-#pragma pack(pop)
-static_assert(sizeof(TypeEntry) == 14, "file-type entries are 14 bytes");
+using luma::media::TypeEntry;
 
 FourCC byteSwapped(FourCC type) { return __builtin_bswap32(type); }
 
-// Calls visit(entry) for each entry the handle really holds, in order, until
-// visit returns true; that entry, or nothing.
 template <class Visit>
 std::optional<TypeEntry> findEntry(Visit visit) {
-  const auto table = reinterpret_cast<Handle>(GetAGlobal(kSlotXrefResource));
-  if (table == nullptr || *table == nullptr) return std::nullopt;
-  const int32_t size = GetHandleSize(table);
-  if (size < 2) return std::nullopt;
-  int16_t countLess1 = 0;
-  std::memcpy(&countLess1, *table, sizeof countLess1);
-  const int32_t stored = (size - 2) / static_cast<int32_t>(sizeof(TypeEntry));
-  const int32_t count = std::min<int32_t>(countLess1 + 1, stored);
-  for (int32_t i = 0; i < count; ++i) {
-    TypeEntry entry;
-    std::memcpy(&entry, *table + 2 + i * sizeof(TypeEntry), sizeof entry);
-    if (visit(entry)) return entry;
-  }
-  return std::nullopt;
+  return luma::media::findTypeEntry(luma::media::fileTypeTable(), visit);
 }
 
 }  // namespace
+
+std::span<const char> luma::media::fileTypeTable() {
+  const auto table = reinterpret_cast<Handle>(GetAGlobal(kSlotXrefResource));
+  if (table == nullptr || *table == nullptr) return {};
+  return {*table, static_cast<size_t>(std::max(GetHandleSize(table), 0))};
+}
 
 extern "C" {
 
