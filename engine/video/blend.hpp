@@ -21,7 +21,12 @@ constexpr uint16_t scaleBy255(uint16_t v, uint16_t k) {
 }
 
 // dst = blend of src over dst, pixel by pixel. The rows do not overlap.
+// The kernel is built for two instruction sets, with the same results; the
+// first form takes the widest the processor has.
+enum class KernelIsa { Baseline, Avx2 };
+bool processorHas(KernelIsa isa);
 void blendRow(std::span<const uint32_t> src, std::span<uint32_t> dst, uint32_t level);
+void blendRow(std::span<const uint32_t> src, std::span<uint32_t> dst, uint32_t level, KernelIsa isa);
 
 // dst = mask ? blend(src, dst) : dst. The mask holds 4 bytes per pixel,
 // each 0xFF to take the pixel or 0 to keep the destination's.

@@ -10,7 +10,7 @@
 
 namespace luma::video {
 
-inline constexpr size_t kKernelBlock = 16;
+inline constexpr size_t kKernelBlock = 32;
 
 // dst[i] = op(dst[i], src[i]...) for every element.
 template <typename Op, typename D, typename... S>

@@ -28,10 +28,23 @@ TEST(Blend, RowMatchesTheTablesForEveryPairAtEveryLevel) {
     src[i] = pixref::join({s, uint8_t(s + 1), uint8_t(s + 2), uint8_t(s + 3)});
     dst0[i] = pixref::join({d, uint8_t(d + 5), uint8_t(d + 6), uint8_t(d + 7)});
   }
-  for (uint32_t k = 0; k < 256; ++k) {
+  // Both builds of the kernel that this processor can run, and the one
+  // blendRow picks.
+  for (KernelIsa isa : {KernelIsa::Baseline, KernelIsa::Avx2}) {
+    if (!processorHas(isa)) continue;
+    SCOPED_TRACE(isa == KernelIsa::Avx2 ? "AVX2" : "baseline");
+    for (uint32_t k = 0; k < 256; ++k) {
+      dst = dst0;
+      blendRow(src, dst, k, isa);
+      for (size_t i = 0; i < kPairs; ++i) ASSERT_EQ(dst[i], pixref::blended(src[i], dst0[i], k)) << i << " " << k;
+    }
+  }
+  // Rows whose length leaves a tail after the vector blocks.
+  for (size_t n : {1u, 31u, 33u, 95u}) {
     dst = dst0;
-    blendRow(src, dst, k);
-    for (size_t i = 0; i < kPairs; ++i) ASSERT_EQ(dst[i], pixref::blended(src[i], dst0[i], k)) << i << " " << k;
+    blendRow(std::span(src).first(n), std::span(dst).first(n), 200);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(dst[i], pixref::blended(src[i], dst0[i], 200)) << n << " " << i;
+    EXPECT_EQ(dst[n], dst0[n]) << n;  // nothing past the row
   }
 }
 
