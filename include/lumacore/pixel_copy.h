@@ -129,10 +129,12 @@ typedef struct DibColor {
 } DibColor;
 
 /* The 32-bit picture of pix in the bitmap's depth (8, 16, 24 or 32) and
-   size, over its bits (which follow the header and its colour table). At 8
-   bits the palette given, or one of 236 colours from the picture's
-   histogram, goes into the colour table. Returns 0, -108 without memory,
-   -50 for a depth or size that does not fit. */
+   size, over its bits (which follow the header and its colour table of
+   4-byte entries, as DibReduce lays them out; not CreateDIB's table of
+   16-bit palette indices). At 8 bits the palette given, or one of 236
+   colours from the picture's histogram, goes into the colour table.
+   Returns 0, -108 without memory, -50 for a depth or size that does not
+   fit. */
 struct LumaPalette;
 LUMA_API OSErr PPixToDib(PPix pix, DibHeader *dib, const struct LumaPalette *palette);
 /* A new 32-bit PPix of bitmap resource `number` (type 'BMP ': a bitmap
