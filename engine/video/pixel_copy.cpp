@@ -102,10 +102,10 @@ bool copySameSize(const CopyRows &c) {
                    cols * 4 * static_cast<size_t>(end - first));
       return;
     }
-    for (int32_t j = c.rows.low + first; j < c.rows.low + end; ++j) {
+    forLinesInMemoryOrder(c.rows.low + first, c.rows.low + end, [&](int32_t j) {
       const uint32_t *src = c.src.line32(c.srcY + j) + c.srcX + c.columns.low;
       applyRow(c, j, {src, cols}, scratch);
-    }
+    });
   });
 }
 
@@ -113,7 +113,7 @@ bool copyFast(const CopyRows &c) {
   const auto cols = static_cast<size_t>(c.columns.size());
   return runInBands(c.rows.size(), c.columns.size(), c.rowScratch(),
                     [&](int32_t first, int32_t end, std::span<uint32_t> scratch) {
-                      for (int32_t j = c.rows.low + first; j < c.rows.low + end; ++j) {
+                      forLinesInMemoryOrder(c.rows.low + first, c.rows.low + end, [&](int32_t j) {
                         const uint32_t *src = c.src.line32(c.srcY + scale::fastIndex(c.yStep, j)) + c.srcX;
                         if (c.plain()) {
                           scale::fastRow(src, c.dstRow(j), c.xStep, c.columns.low);
@@ -122,7 +122,7 @@ bool copyFast(const CopyRows &c) {
                           scale::fastRow(src, row, c.xStep, c.columns.low);
                           applyRow(c, j, row, scratch.subspan(cols));
                         }
-                      }
+                      });
                     });
 }
 

@@ -12,7 +12,8 @@ void fillRect(PPix pix, const LRect *rect, uint32_t value) {
   if (view.depth != 32 || !view.base) return;
   const std::optional<LRect> r = clipToPicture(rect, view);
   if (!r) return;
-  for (int32_t y = r->top; y < r->bottom; ++y) fillWords(view.line32(y) + r->left, r->right - r->left, value);
+  forLinesInMemoryOrder(r->top, r->bottom,
+                        [&](int32_t y) { fillWords(view.line32(y) + r->left, r->right - r->left, value); });
 }
 
 }  // namespace luma::video
@@ -45,7 +46,7 @@ LUMA_API void ppixFillAlpha(PPix pix, uint8_t alpha) {
   if (!pix) return;
   const PixView view = pixView(pix);
   if (view.depth != 32 || !view.base || view.width <= 0) return;
-  for (int32_t y = 0; y < view.height; ++y) setAlpha(view.line32(y), view.width, alpha);
+  forLinesInMemoryOrder(0, view.height, [&](int32_t y) { setAlpha(view.line32(y), view.width, alpha); });
 }
 
 LUMA_API void FillAlphaPix(PPix pix, uint8_t alpha) { ppixFillAlpha(pix, alpha); }

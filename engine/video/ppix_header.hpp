@@ -80,6 +80,15 @@ struct PixView {
   uint32_t *line32(int32_t y) const { return reinterpret_cast<uint32_t *>(line(y)); }
 };
 
+// Calls visit(y) for the picture lines first ... end - 1, the last first.
+// Lines are stored bottom-up, so this walks memory in rising addresses, the
+// direction the processor's prefetch follows; walking a frame top-down
+// instead makes a blend copy take more than twice as long.
+template <class Visit>
+inline void forLinesInMemoryOrder(int32_t first, int32_t end, Visit visit) {
+  for (int32_t y = end - 1; y >= first; --y) visit(y);
+}
+
 inline PixView pixView(PPix pix) {
   const PPixHeader &h = header(pix);
   return {h.pixels, h.rowBytes, width(h.bounds), height(h.bounds), h.depth};
