@@ -2,7 +2,6 @@
 
 namespace scendra::pending {
 
-void ScBNInitialize() {}
 void CreatePMul() {}
 void ReadKeyboardFile() {}
 int32_t PollenInit() { return 0; }

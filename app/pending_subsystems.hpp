@@ -13,8 +13,8 @@
 
 namespace scendra::pending {
 
-// Pixel conversion tables and the 8-bit product table of the pixel copies.
-void ScBNInitialize();
+// The 8-bit product table made at start-up beside the pixel copies' row
+// table (the copies themselves compute exact products).
 void CreatePMul();
 // Key commands: the keyboard file.
 void ReadKeyboardFile();

@@ -24,6 +24,7 @@
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/pixel_aspect.h"
+#include "lumacore/pixel_copy.h"
 #include "lumacore/ppix.h"
 #include "lumacore/resources.h"
 #include "lumacore/worker_threads.h"
@@ -254,7 +255,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotConstant500, 0x500);
   InitMP();
   chooseInstructionSet(*multimediaAllowed);
-  pending::ScBNInitialize();
+  ScBNInitialize();
   pending::ReadKeyboardFile();
   SetAGlobal(kSlotDecimalSeparator, static_cast<uint8_t>(platform::decimalSeparator().c_str()[0]));
   SetAGlobal(kSlotJapaneseSystem, 0);
