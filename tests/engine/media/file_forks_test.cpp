@@ -97,3 +97,49 @@ TEST_F(FileForksTest, LastCancelClosesAndRemovesAndDeletesWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// An importer that opens, quiets and closes its files itself, counting calls.
+struct ImporterCalls {
+  int opens = 0, quiets = 0, closes = 0;
+};
+ImporterCalls gImporter;
+
+class ImporterForksTest : public MediaTableTest {
+ protected:
+  void SetUp() override {
+    MediaTableTest::SetUp();
+    gImporter = {};
+    luma::media::MediaSeams seams;
+    seams.importerOpen = [](int16_t) -> int32_t { return ++gImporter.opens, 77; };
+    seams.importerQuiet = [](int16_t) { ++gImporter.quiets; };
+    seams.importerClose = [](int16_t) { ++gImporter.closes; };
+    luma::media::setMediaSeams(seams);
+  }
+};
+
+TEST_F(ImporterForksTest, ImporterOwnedForkIsQuietedNotClosedAndCountsInTheBudget) {
+  const int16_t id = add("/media/owned.mov");
+  record(id).importerOpens = 1;
+  const intptr_t budget = GetAGlobal(kSlotOpenFileBudget);
+  EXPECT_EQ(OpenScxFile(id, 0), 77);
+  EXPECT_EQ(OpenScxFile(id, 0), 77);  // shared, not opened again
+  EXPECT_EQ(gImporter.opens, 1);
+  EXPECT_EQ(GetAGlobal(kSlotOpenFileBudget), budget - 1);
+  ReleaseFile(id);
+  ReleaseFile(id);
+  EXPECT_EQ(CloseUp(0), 1);
+  EXPECT_EQ(gImporter.quiets, 1);
+  EXPECT_EQ(static_cast<ForkState>(record(id).dataState), ForkState::quiet);
+  EXPECT_EQ(GetAGlobal(kSlotOpenFileBudget), budget);
+
+  EXPECT_EQ(OpenScxFile(id, 0), 77);  // resumed by the importer
+  FileSubscribe(id);
+  FileCancel(id);
+  EXPECT_EQ(gImporter.closes, 1);
+  EXPECT_EQ(GetAGlobal(kSlotOpenFileBudget), budget);
+  EXPECT_EQ(FindFile(id), nullptr);
+}
+
+}  // namespace
