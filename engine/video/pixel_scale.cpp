@@ -2,27 +2,34 @@
 
 #include <algorithm>
 
+#include "engine/video/pixel_copy_loops.hpp"
+
 namespace luma::video::scale {
 namespace {
 
 constexpr uint32_t channel(uint32_t pixel, int c) { return (pixel >> (8 * c)) & 0xFFu; }
 
-// (a (65536 - fraction) + b fraction + 32768) >> 16 per channel, written
+// (a (65536 - fraction) + b fraction + 32768) >> 16 of one channel, written
 // as a + ((b - a) fraction + 32768) >> 16 (a 65536 is a whole multiple, so
-// the floor is the same; >> of a negative number floors), one multiply a
-// channel instead of two.
-// The channels are written out one by one (a loop over them keeps its
-// shifts variable, which costs more than the arithmetic), and the whole is
-// inlined into the loops over pixels, which g++ -O2 does not do of itself.
-template <int Shift>
-[[gnu::always_inline]] inline uint32_t lerpChannel(uint32_t a, uint32_t b, int32_t fraction) {
-  const auto from = static_cast<int32_t>((a >> Shift) & 0xFFu);
-  const int32_t step = (static_cast<int32_t>((b >> Shift) & 0xFFu) - from) * fraction + 32768;
-  return static_cast<uint32_t>(from + (step >> 16)) << Shift;
+// the floor is the same; >> of a negative number floors): one multiply.
+[[gnu::always_inline]] inline uint8_t lerpByte(uint8_t from, uint8_t to, int32_t fraction) {
+  return static_cast<uint8_t>(from + (((static_cast<int32_t>(to) - from) * fraction + 32768) >> 16));
 }
-[[gnu::always_inline]] inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t fraction) {
+
+// The blends run over the bytes of whole lines, in loops the compiler
+// vectorises: two lines with one fraction, and two rows of gathered
+// neighbours with a fraction per byte (the column's, once per channel).
+void lerpLines(const uint32_t *a, const uint32_t *b, uint32_t *out, size_t pixels, uint32_t fraction) {
   const auto f = static_cast<int32_t>(fraction);
-  return lerpChannel<0>(a, b, f) | lerpChannel<8>(a, b, f) | lerpChannel<16>(a, b, f) | lerpChannel<24>(a, b, f);
+  updatePixels(
+      reinterpret_cast<uint8_t *>(out), pixels * 4, [f](uint8_t, uint8_t from, uint8_t to) { return lerpByte(from, to, f); },
+      reinterpret_cast<const uint8_t *>(a), reinterpret_cast<const uint8_t *>(b));
+}
+void lerpBytes(const uint32_t *a, const uint32_t *b, const uint16_t *fractions, uint32_t *out, size_t pixels) {
+  updatePixels(
+      reinterpret_cast<uint8_t *>(out), pixels * 4,
+      [](uint8_t, uint8_t from, uint8_t to, uint16_t f) { return lerpByte(from, to, f); },
+      reinterpret_cast<const uint8_t *>(a), reinterpret_cast<const uint8_t *>(b), fractions);
 }
 
 // Per-channel sums of a row span, four words per column.
@@ -69,8 +76,10 @@ Tap tapAt(AxisMode mode, int32_t srcLength, int32_t dstLength, int32_t j, int32_
 }
 
 size_t interpolationScratch(const Interpolation &plan) {
-  // A line of the columns read, and four sums per column for a box.
-  return static_cast<size_t>(plan.columnHigh - plan.columnLow) * 5;
+  // A line of the columns read and four sums per column for a box; the two
+  // neighbours of every destination column and its fraction for each of
+  // its four bytes.
+  return static_cast<size_t>(plan.columnHigh - plan.columnLow) * 5 + 4 * plan.columns.size();
 }
 
 void interpolateRow(const Interpolation &plan, Tap row, std::span<uint32_t> dst, std::span<uint32_t> scratch) {
@@ -84,7 +93,7 @@ void interpolateRow(const Interpolation &plan, Tap row, std::span<uint32_t> dst,
   if (plan.rowMode == AxisMode::Linear) {
     const uint32_t *a = sourceLine(row.first);
     const uint32_t *b = sourceLine(row.second);
-    for (size_t i = 0; i < width; ++i) line[i] = lerp(a[i], b[i], row.fraction);
+    lerpLines(a, b, line.data(), width, row.fraction);
   } else {
     std::fill(sums.begin(), sums.end(), 0u);
     for (int32_t y = row.first; y < row.second; ++y) addLine(sourceLine(y), sums);
@@ -111,11 +120,18 @@ void interpolateRow(const Interpolation &plan, Tap row, std::span<uint32_t> dst,
   if (!lineReady) {
     for (size_t i = 0; i < width; ++i) line[i] = pixelOfSums(&sums[4 * i], rowCount);
   }
+  // The two neighbours of every column side by side, then one vectorised
+  // blend of them with each column's fraction.
+  std::span<uint32_t> left = scratch.subspan(5 * width, dst.size());
+  std::span<uint32_t> right = scratch.subspan(5 * width + dst.size(), dst.size());
+  auto *fractions = reinterpret_cast<uint16_t *>(scratch.subspan(5 * width + 2 * dst.size(), 2 * dst.size()).data());
   for (size_t j = 0; j < dst.size(); ++j) {
     const Tap &column = plan.columns[j];
-    dst[j] = lerp(line[static_cast<size_t>(column.first - plan.columnLow)],
-                  line[static_cast<size_t>(column.second - plan.columnLow)], column.fraction);
+    left[j] = line[static_cast<size_t>(column.first - plan.columnLow)];
+    right[j] = line[static_cast<size_t>(column.second - plan.columnLow)];
+    std::fill_n(fractions + 4 * j, 4, static_cast<uint16_t>(column.fraction));
   }
+  lerpBytes(left.data(), right.data(), fractions, dst.data(), dst.size());
 }
 
 }  // namespace luma::video::scale

@@ -1,6 +1,7 @@
 // The two scalers on single rows and small pictures.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/video/pixel_scale.hpp"
@@ -95,6 +96,35 @@ TEST(InterpolatingScaler, EnlargingBlendsNeighboursLinearly) {
   // 1 x 2 -> 1 x 3 vertically, the same.
   const auto col = interpolate({0x00000000, 0xFF6432FF}, 1, 2, 1, 3);
   EXPECT_EQ(col[1], 0x80321980u);
+}
+
+// One channel blended pixel by pixel: the rounded a (1 - f) + b f.
+uint32_t referenceLerp(uint32_t a, uint32_t b, uint32_t fraction) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int64_t from = (a >> shift) & 0xFF, to = (b >> shift) & 0xFF;
+    const int64_t value = (from * (65536 - fraction) + to * fraction + 32768) >> 16;
+    out |= static_cast<uint32_t>(value) << shift;
+  }
+  return out;
+}
+
+TEST(InterpolatingScaler, VectorisedEnlargingEqualsThePixelByPixelBlend) {
+  constexpr int32_t sw = 37, sh = 23, dw = 101, dh = 50;
+  std::mt19937 rng(11);
+  std::vector<uint32_t> src(sw * sh);
+  for (uint32_t &p : src) p = rng();
+  const auto out = interpolate(src, sw, sh, dw, dh);
+  for (int32_t y = 0; y < dh; ++y) {
+    const scale::Tap row = scale::tapAt(AxisMode::Linear, sh, dh, y, sh);
+    for (int32_t x = 0; x < dw; ++x) {
+      const scale::Tap column = scale::tapAt(AxisMode::Linear, sw, dw, x, sw);
+      const auto at = [&](int32_t cx, int32_t cy) { return src[static_cast<size_t>(cy * sw + cx)]; };
+      const uint32_t left = referenceLerp(at(column.first, row.first), at(column.first, row.second), row.fraction);
+      const uint32_t right = referenceLerp(at(column.second, row.first), at(column.second, row.second), row.fraction);
+      ASSERT_EQ(out[static_cast<size_t>(y * dw + x)], referenceLerp(left, right, column.fraction)) << x << "," << y;
+    }
+  }
 }
 
 TEST(InterpolatingScaler, ReducingOneAxisWhileEnlargingTheOther) {
