@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/runtime/indexed_string.hpp"
+#include "engine/runtime/override_settings.hpp"
 #include "engine/video/pixel_aspect_lists.hpp"
 #include "engine/video/pixel_aspect_ratio.hpp"
 #include "lumacore/files.h"
@@ -16,7 +17,6 @@
 #include "lumacore/memory.h"
 #include "lumacore/pixel_aspect.h"
 #include "lumacore/resources.h"
-#include "platform/profile.hpp"
 
 namespace luma::aspect {
 namespace {
@@ -24,11 +24,6 @@ namespace {
 constexpr FourCC kTextType = LUMA_FOURCC('T', 'E', 'X', 'T');
 constexpr int16_t kRuleTextResource = 3090;
 constexpr int16_t kFileNameList = 1021, kRuleFileName = 22;
-
-int32_t overrideSetting(const char *key, int32_t fallback) {
-  const auto *configFile = reinterpret_cast<const char *>(GetAGlobal(kSlotConfigPath));
-  return platform::getProfileInt(configFile ? configFile : "", "override", key, fallback);
-}
 
 void addResourceRules(AspectLists &lists) {
   Handle text = GetResource(kTextType, kRuleTextResource);
@@ -88,8 +83,8 @@ void addUserRules(AspectLists &lists) {
 using namespace luma::aspect;
 
 extern "C" LUMA_API int16_t ScPixelAspectRatioInit(void) {
-  SetAGlobal(kSlotPixelAspectDisplay, overrideSetting("PixelAspectRatioDisplay", 1));
-  SetAGlobal(kSlotPixelAspectCorrection, overrideSetting("PixelAspectRatioCorrection", 1));
+  SetAGlobal(kSlotPixelAspectDisplay, luma::overrideSetting("PixelAspectRatioDisplay", 1));
+  SetAGlobal(kSlotPixelAspectCorrection, luma::overrideSetting("PixelAspectRatioCorrection", 1));
   // The output ratio is square except while a compile renders a frame.
   SetAGlobal(kSlotOutputPixelAspect, kSquare);
   AspectLists &lists = aspectLists();
