@@ -20,23 +20,6 @@ namespace {
 constexpr int32_t kRedrawClipMessage = 72;
 constexpr intptr_t kRedrawEverything = 7;
 
-void disposeField(Handle32 &field) {
-  DisposeHandle(field);
-  field = nullptr;
-}
-
-void purgeFrames(int16_t fileID) {
-  if (mediaSeams().purgeFileFrames != nullptr) mediaSeams().purgeFileFrames(fileID);
-}
-
-void importerClose(int16_t fileID) {
-  if (mediaSeams().importerClose != nullptr) mediaSeams().importerClose(fileID);
-}
-
-OSErr readInfo(int16_t fileID, bool withPrefs) {
-  return mediaSeams().getInfo != nullptr ? mediaSeams().getInfo(fileID, withPrefs) : OSErr{0};
-}
-
 // Deletes a file marked for deletion: through its importer when it can,
 // else from the disk.
 void deleteFile(FileRecord &record) {
@@ -82,9 +65,9 @@ void FileCancel(int16_t fileID) {
   if (record->subscribers > 0) --record->subscribers;
   if (record->subscribers > 0) return;
 
-  purgeFrames(fileID);
+  purgeFramesOf(fileID);
   const Handle h = FindFile(fileID);
-  if (!recordOf(h)->importerOpens) importerClose(fileID);
+  if (!recordOf(h)->importerOpens) closeInImporter(fileID);
   CloseDataFork(h);  // through the importer when it owns the fork
   CloseResourceFork(h);
   record = recordOf(h);
@@ -98,9 +81,9 @@ void FileCancel(int16_t fileID) {
 OSErr RefreshFile(int16_t fileID, Boolean refreshWindows) {
   FileRecord *record = fileRecord(fileID);
   if (record == nullptr || FileIsBad(fileID)) return 0;
-  purgeFrames(fileID);
+  purgeFramesOf(fileID);
   if (record->importerOpens || mediaSeams().importerClose != nullptr) {
-    importerClose(fileID);
+    closeInImporter(fileID);
   } else {
     std::memset(record->importerScratch, 0, sizeof record->importerScratch);
   }
@@ -108,11 +91,11 @@ OSErr RefreshFile(int16_t fileID, Boolean refreshWindows) {
   disposeField(record->privateData);
   OSErr error = 0;
   if (record->hasOfflineInfo) {
-    error = readInfo(fileID, false);
+    error = readMediaInfo(fileID, false);
   } else {
     record->offline = 0;
     disposeField(record->offlineInfo);
-    error = readInfo(fileID, true);
+    error = readMediaInfo(fileID, true);
   }
   if (refreshWindows) redrawClipsOf(fileID);
   return error;
@@ -123,7 +106,7 @@ OSErr ChangeFSSpec(int16_t fileID, const FSSpec *spec, FourCC fileType) {
   if (record == nullptr || spec == nullptr || std::memchr(spec->name, 0, sizeof spec->name) == nullptr) {
     return fnfErr;
   }
-  importerClose(fileID);
+  closeInImporter(fileID);
   const Handle h = FindFile(fileID);
   record = recordOf(h);
   const bool dataWasOpen = record->dataState == ForkState::open;
@@ -132,7 +115,7 @@ OSErr ChangeFSSpec(int16_t fileID, const FSSpec *spec, FourCC fileType) {
   if (resourceWasOpen) CloseResourceFork(h);
   record = recordOf(h);
   record->spec = *spec;
-  purgeFrames(fileID);
+  purgeFramesOf(fileID);
   const auto extensionsOf = mediaSeams().typeExtensions;
   if (fileType != 0 && extensionsOf != nullptr && extensionListed(spec->name, extensionsOf(fileType))) {
     record->fileType = fileType;
@@ -165,7 +148,7 @@ OSErr ChangeFSSpec(int16_t fileID, const FSSpec *spec, FourCC fileType) {
       keep(ResError() != 0 ? ResError() : OSErr{fnfErr});
     }
   }
-  keep(readInfo(fileID, true));
+  keep(readMediaInfo(fileID, true));
   if (mediaSeams().fileOpen != nullptr) keep(mediaSeams().fileOpen(fileID));
   return first;
 }

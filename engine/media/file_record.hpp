@@ -61,6 +61,12 @@ inline void setOriginalBase(FileInfoRec &info, TDB base) {
   info.nativeSamp = base.samp;
 }
 
+// Disposes the handle of a record's field and clears the field.
+inline void disposeField(Handle32 &field) {
+  DisposeHandle(field);
+  field = nullptr;
+}
+
 // The live record of fileID, or null (same rule as FindFile).
 FileRecord *fileRecord(int16_t fileID);
 // The record behind a handle returned by FindFile; null for a null handle.

@@ -49,11 +49,6 @@ std::vector<uint32_t> locatableTypes(FourCC fileType) {
   return types;
 }
 
-void disposeField(Handle32 &field) {
-  DisposeHandle(field);
-  field = nullptr;
-}
-
 // Keeps the media information as offline information and makes the record
 // stand in for the missing file.
 void makeOffline(int16_t fileID) {
@@ -71,7 +66,7 @@ void makeOffline(int16_t fileID) {
       record->hasOfflineInfo = 1;
     }
   }
-  if (mediaSeams().importerClose != nullptr) mediaSeams().importerClose(fileID);
+  closeInImporter(fileID);
   record = fileRecord(fileID);
   disposeField(record->privateData);
   record->offline = 1;

@@ -68,10 +68,6 @@ FileTable *fileTable() { return reinterpret_cast<FileTable *>(GetAGlobal(kSlotFi
 
 FileRecord *fileRecord(int16_t fileID) { return recordOf(FindFile(fileID)); }
 
-void debugLine(const char *text) {
-  if (mediaSeams().debugLine != nullptr) mediaSeams().debugLine(text);
-}
-
 }  // namespace luma::media
 
 using namespace luma::media;

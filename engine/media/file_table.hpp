@@ -37,7 +37,4 @@ void forEachRecord(Visit visit) {
   }
 }
 
-// Writes a line to the debug log (nothing when none is installed).
-void debugLine(const char *text);
-
 }  // namespace luma::media

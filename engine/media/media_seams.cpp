@@ -13,4 +13,20 @@ MediaSeams setMediaSeams(const MediaSeams &seams) {
 
 const MediaSeams &mediaSeams() { return gSeams; }
 
+void closeInImporter(int16_t fileID) {
+  if (gSeams.importerClose != nullptr) gSeams.importerClose(fileID);
+}
+
+void purgeFramesOf(int16_t fileID) {
+  if (gSeams.purgeFileFrames != nullptr) gSeams.purgeFileFrames(fileID);
+}
+
+OSErr readMediaInfo(int16_t fileID, bool withPrefs) {
+  return gSeams.getInfo != nullptr ? gSeams.getInfo(fileID, withPrefs) : OSErr{0};
+}
+
+void debugLine(const char *text) {
+  if (gSeams.debugLine != nullptr) gSeams.debugLine(text);
+}
+
 }  // namespace luma::media

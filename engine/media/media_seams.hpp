@@ -52,4 +52,11 @@ struct MediaSeams {
 MediaSeams setMediaSeams(const MediaSeams &seams);
 const MediaSeams &mediaSeams();
 
+// The calls whose default is to do nothing (or succeed), for callers that
+// need no other answer.
+void closeInImporter(int16_t fileID);
+void purgeFramesOf(int16_t fileID);
+OSErr readMediaInfo(int16_t fileID, bool withPrefs);
+void debugLine(const char *text);
+
 }  // namespace luma::media

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "lumacore/clips.h"
 #include "lumacore/globals.h"
@@ -27,21 +26,14 @@ ClipRecord *clipRecord(int32_t clipID);
 
 // The record's two handle fields sit at offsets that are not multiples of 4:
 // they are copied in and out, never used in place.
-inline Handle loadHandleField(const ClipRecord &clip, size_t offset) {
-  Handle32 field;
-  std::memcpy(static_cast<void *>(&field), reinterpret_cast<const char *>(&clip) + offset, sizeof field);
-  return field;
+inline Handle markerList(const ClipRecord &clip) {
+  return loadField32<Handle>(&clip, offsetof(ClipRecord, moremarkers));
 }
-inline void storeHandleField(ClipRecord &clip, size_t offset, Handle h) {
-  const Handle32 field = h;
-  std::memcpy(reinterpret_cast<char *>(&clip) + offset, static_cast<const void *>(&field), sizeof field);
-}
-inline Handle markerList(const ClipRecord &clip) { return loadHandleField(clip, offsetof(ClipRecord, moremarkers)); }
 inline void setMarkerList(ClipRecord &clip, Handle list) {
-  storeHandleField(clip, offsetof(ClipRecord, moremarkers), list);
+  storeField32(&clip, offsetof(ClipRecord, moremarkers), list);
 }
-inline Handle fileHandle(const ClipRecord &clip) { return loadHandleField(clip, offsetof(ClipRecord, fileH)); }
-inline void setFileHandle(ClipRecord &clip, Handle file) { storeHandleField(clip, offsetof(ClipRecord, fileH), file); }
+inline Handle fileHandle(const ClipRecord &clip) { return loadField32<Handle>(&clip, offsetof(ClipRecord, fileH)); }
+inline void setFileHandle(ClipRecord &clip, Handle file) { storeField32(&clip, offsetof(ClipRecord, fileH), file); }
 
 // A free ID for a new clip (growing the table when it is full), or -1 when
 // the table cannot grow. The entry stays free until storeClip.

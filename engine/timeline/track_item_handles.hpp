@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
 #include "lumacore/tracks.h"
 
@@ -22,14 +21,11 @@ enum class ItemHandle : uint8_t {
 };
 
 inline Handle loadHandle(const TrackItem &item, ItemHandle field) {
-  Handle32 value;
-  std::memcpy(&value, reinterpret_cast<const char *>(&item) + static_cast<size_t>(field), sizeof value);
-  return value;
+  return loadField32<Handle>(&item, static_cast<size_t>(field));
 }
 
 inline void storeHandle(TrackItem &item, ItemHandle field, Handle h) {
-  const Handle32 value = h;
-  std::memcpy(reinterpret_cast<char *>(&item) + static_cast<size_t>(field), &value, sizeof value);
+  storeField32(&item, static_cast<size_t>(field), h);
 }
 
 }  // namespace luma::tracks

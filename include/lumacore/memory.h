@@ -120,6 +120,7 @@ LUMA_EXTERN_C_END
 #ifdef __cplusplus
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 namespace luma {
 /* Typed 32-bit field: converts both ways and refuses an address that does not
    fit (a programming error, not a run-time condition). */
@@ -148,6 +149,21 @@ class Field32 {
   }
   uint32_t bits_ = 0;
 };
+
+/* A 32-bit field of a packed record at any offset, read or written as bytes:
+   the fields of the byte layouts often sit at offsets that are not multiples
+   of 4, where working on a Field32 in place would use a misaligned object. */
+template <class T>
+T loadField32(const void *record, size_t offset) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, static_cast<const char *>(record) + offset, sizeof bits);
+  return reinterpret_cast<T>(static_cast<uintptr_t>(bits));
+}
+template <class T>
+void storeField32(void *record, size_t offset, T value) {
+  const uint32_t bits = Field32<T>(value).bits();
+  std::memcpy(static_cast<char *>(record) + offset, &bits, sizeof bits);
+}
 }  // namespace luma
 typedef luma::Field32<Handle> Handle32;
 typedef luma::Field32<Ptr> Ptr32;
