@@ -190,16 +190,20 @@ OSErr copyScaled(CopyRows &c, const LRect &srcRect, const LRect &dstRect, bool i
   });
   if (c.columns.size() <= 0 || c.rows.size() <= 0) return noErr;
 
-  // The column taps are the same for every row; kept per thread like the
-  // other scratch.
+  // The column taps and their fractions are the same for every row; kept
+  // per thread like the other scratch.
   thread_local std::vector<scale::Tap> taps;
+  thread_local std::vector<uint16_t> fractions;
   try {
     taps.resize(static_cast<size_t>(c.columns.size()));
+    fractions.resize(4 * taps.size());
   } catch (const std::bad_alloc &) {
     return memFullErr;
   }
   for (int32_t j = c.columns.low; j < c.columns.high; ++j) taps[static_cast<size_t>(j - c.columns.low)] = columnTap(j);
+  scale::spreadFractions(taps, fractions);
   in.plan.columns = {taps.data(), static_cast<size_t>(c.columns.size())};
+  in.plan.byteFractions = fractions;
   in.plan.columnLow = taps.front().first;
   in.plan.columnHigh = (in.plan.columnMode == scale::AxisMode::Box ? taps.back().second : taps.back().second + 1);
   in.plan.columnHigh = std::max(in.plan.columnHigh, taps.back().first + 1);

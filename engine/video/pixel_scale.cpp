@@ -75,11 +75,16 @@ Tap tapAt(AxisMode mode, int32_t srcLength, int32_t dstLength, int32_t j, int32_
   return {first, std::min(first + 1, limit - 1), static_cast<uint32_t>(position & 0xFFFFu)};
 }
 
+void spreadFractions(std::span<const Tap> columns, std::span<uint16_t> out) {
+  for (size_t j = 0; j < columns.size() && 4 * j + 4 <= out.size(); ++j) {
+    std::fill_n(out.begin() + static_cast<ptrdiff_t>(4 * j), 4, static_cast<uint16_t>(columns[j].fraction));
+  }
+}
+
 size_t interpolationScratch(const Interpolation &plan) {
   // A line of the columns read and four sums per column for a box; the two
-  // neighbours of every destination column and its fraction for each of
-  // its four bytes.
-  return static_cast<size_t>(plan.columnHigh - plan.columnLow) * 5 + 4 * plan.columns.size();
+  // neighbours of every destination column.
+  return static_cast<size_t>(plan.columnHigh - plan.columnLow) * 5 + 2 * plan.columns.size();
 }
 
 void interpolateRow(const Interpolation &plan, Tap row, std::span<uint32_t> dst, std::span<uint32_t> scratch) {
@@ -124,14 +129,12 @@ void interpolateRow(const Interpolation &plan, Tap row, std::span<uint32_t> dst,
   // blend of them with each column's fraction.
   std::span<uint32_t> left = scratch.subspan(5 * width, dst.size());
   std::span<uint32_t> right = scratch.subspan(5 * width + dst.size(), dst.size());
-  auto *fractions = reinterpret_cast<uint16_t *>(scratch.subspan(5 * width + 2 * dst.size(), 2 * dst.size()).data());
   for (size_t j = 0; j < dst.size(); ++j) {
     const Tap &column = plan.columns[j];
     left[j] = line[static_cast<size_t>(column.first - plan.columnLow)];
     right[j] = line[static_cast<size_t>(column.second - plan.columnLow)];
-    std::fill_n(fractions + 4 * j, 4, static_cast<uint16_t>(column.fraction));
   }
-  lerpBytes(left.data(), right.data(), fractions, dst.data(), dst.size());
+  lerpBytes(left.data(), right.data(), plan.byteFractions.data(), dst.data(), dst.size());
 }
 
 }  // namespace luma::video::scale

@@ -49,9 +49,13 @@ struct Interpolation {
   AxisMode rowMode = AxisMode::Linear;
   AxisMode columnMode = AxisMode::Linear;
   std::span<const Tap> columns;  // one tap per destination column of the region
+  std::span<const uint16_t> byteFractions;  // each column's fraction, once per byte (spreadFractions)
   int32_t columnLow = 0;         // source columns read: [columnLow, columnHigh)
   int32_t columnHigh = 0;
 };
+// The fractions of the column taps, each repeated for the four bytes of its
+// pixel: the same for every row, so made once per copy. out holds 4 per tap.
+void spreadFractions(std::span<const Tap> columns, std::span<uint16_t> out);
 // Scratch one row needs, in 32-bit words.
 size_t interpolationScratch(const Interpolation &plan);
 // Destination row with vertical tap `row` into dst (one pixel per column tap).

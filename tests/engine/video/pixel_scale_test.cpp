@@ -66,6 +66,9 @@ std::vector<uint32_t> interpolate(const std::vector<uint32_t> &topDown, int32_t 
   std::vector<scale::Tap> columns;
   for (int32_t j = 0; j < dw; ++j) columns.push_back(scale::tapAt(plan.columnMode, sw, dw, j, sw));
   plan.columns = columns;
+  std::vector<uint16_t> fractions(4 * columns.size());
+  scale::spreadFractions(columns, fractions);
+  plan.byteFractions = fractions;
   plan.columnLow = 0;
   plan.columnHigh = sw;
   std::vector<uint32_t> out(static_cast<size_t>(dw * dh));
