@@ -12,7 +12,7 @@
 
 namespace scendra {
 
-inline constexpr FourCC kMainFrameType = LUMA_FOURCC('H', 'I', 'D', 'E');
+inline constexpr FourCC kMainFrameType = kMainFrameKind;
 
 // The tick the idle thread sends every 20 ms.
 inline constexpr uint32_t kIdleTickMessage = 0x81FB;

@@ -95,7 +95,7 @@ bool cycleWindowsKey(const platform::Message &m, const Modifiers &mods) {
   if (!isKeyDownOf(m, vk::kTab) || !mods.ctrl || popupActive()) return false;
   const platform::WindowId front = platform::topChild(mainFrame());
   const platform::WindowId fast = GetFirstWind(LUMA_FOURCC('F', 'A', 'S', 'T'));
-  const platform::WindowId comp = GetFirstWind(LUMA_FOURCC('C', 'O', 'M', 'P'));
+  const platform::WindowId comp = GetFirstWind(kCompositionKind);
   auto showing = [](platform::WindowId w) { return w != 0 && platform::isVisible(w) && !platform::isMinimized(w); };
   if (front != 0 && front == fast && showing(comp)) {
     platform::sendToBottom(fast);
