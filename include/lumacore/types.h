@@ -19,6 +19,14 @@
 #define LUMA_EXTERN_C_END
 #endif
 
+/* Layout checks of the records that cross the plug-in boundary; they hold
+   for C and C++ plug-ins alike. */
+#ifdef __cplusplus
+#define LUMA_STATIC_ASSERT(condition, message) static_assert(condition, message)
+#else
+#define LUMA_STATIC_ASSERT(condition, message) _Static_assert(condition, message)
+#endif
+
 /* 16-bit status codes: 0 success, negative failures. */
 typedef int16_t OSErr;
 typedef uint8_t Boolean;
