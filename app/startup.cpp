@@ -294,7 +294,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotMaxRecursionDepth, overrideValue("MaxRecursionDepth"));
   SetAGlobal(kSlotMaxAudRecursionDepth, overrideValue("MaxAudRecursionDepth"));
   makeBenchmarkRecord();
-  setSlotPointer(kSlotOverrideItems, ScNewHandleClear(kOverrideItemsBytes));
+  setSlotPointer(kSlotTypeOverrides, ScNewHandleClear(kOverrideItemsBytes));
   pending::loadCrossReferences();
   SetAGlobal(kSlotMaxTimeline, overrideValue("MaxTimeline"));
   SetAGlobal(kSlotVFWWatchTimer, overrideValue("VFWWatchTimer"));

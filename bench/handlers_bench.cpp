@@ -3,9 +3,9 @@
 // floating-point reset) and the plug-in's message entry.
 #include <benchmark/benchmark.h>
 
-#include "engine/plugins/plugin_files.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
+#include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/resources.h"
 #include "platform/windows.hpp"
@@ -30,7 +30,8 @@ void sdSendMessageToAPlugIn(benchmark::State &state) {
   const Handle table = NewHandleClear(kHandlerTableHeader);
   SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(table));
   const HandlerMethod none[kHandlerMethodCount] = {};
-  const int16_t file = luma::registerPluginFile(TEST_HANDLER_MODULE);
+  InitFileQueue();
+  const int16_t file = AddFile(TEST_HANDLER_MODULE, 0, 0, LUMA_FOURCC('H', 'D', 'L', 'R'));
   AddMethod(kDocument, none, table, file);
   AddMethod(kViewer, none, table, file);
   // Two documents and a viewer on top of them: the first window of the type
@@ -48,6 +49,7 @@ void sdSendMessageToAPlugIn(benchmark::State &state) {
   platform::destroyWindow(frame);
   DisposeHandle(table);
   DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotWindowCounts)));
+  KillFileQueue();
   CloseResFile(engine);
 }
 BENCHMARK(sdSendMessageToAPlugIn);

@@ -159,3 +159,48 @@ resource 'TEXT' 3090 {
   text "0,0=256/135/\"D4/D16 Anamorphic 8:3 (1.896)\"\n"
   u8 0
 }
+
+# The file types the engine knows before any plug-in adds its own: each is
+# its own handler and draw type.
+resource 'XREF' 1000 {
+  i16 6
+  u32 'PROJ' 'PROJ' 'PROJ'  u16 0x8000
+  u32 'LIBR' 'LIBR' 'LIBR'  u16 0xC000
+  u32 'SPFX' 'SPFX' 'SPFX'  u16 0x0080
+  u32 'ZQFM' 'ZQFM' 'ZQFM'  u16 0x0020
+  u32 'eFKT' 'eFKT' 'eFKT'  u16 0x0020
+  u32 'VFlt' 'VFlt' 'VFlt'  u16 0x0020
+  u32 'AFlt' 'AFlt' 'AFlt'  u16 0x0040
+  u32 0
+}
+
+# The descriptions and name patterns of the engine's file types.
+resource 'XRFF' 1000 {
+  u32 'PROJ' cstring "Scendra Project (*.svp)" cstring "*.svp"
+  u32 'LIBR' cstring "Scendra Bin (*.slb)" cstring "*.slb"
+  u32 'SQNC' cstring "Scendra Storyboard (*.ssq)" cstring "*.ssq"
+  u32 'SPFX' cstring "Scendra Plugin" cstring "*.scx"
+  u32 'VFlt' cstring "Scendra Plugin" cstring "*.scx"
+  u32 'AFlt' cstring "Scendra Plugin" cstring "*.scx"
+  u32 'ZQFM' cstring "Image Editor Filter (*.zqf)" cstring "*.zqf"
+  u32 'FILM' cstring "FilmStrip (*.flm)" cstring "*.flm"
+  u32 'PAL ' cstring "Windows Palette (*.pal)" cstring "*.pal"
+  u32 'CMDS' cstring "Scendra Commands (*.sfn)" cstring "*.sfn"
+  u32 'SPFw' cstring "Scendra Effects Set (*.sfe)" cstring "*.sfe"
+  u32 'eFKT' cstring "Compositing Filter (*.lxx)" cstring "*.lxx"
+  u32 0
+}
+
+# Names shown for file types and for the kind flags of the file-type table.
+resource 'OVRD' 1000 {
+  i16 9
+  u32 'COLR' i16 0 cstring "Color Matte"
+  u32 'FILM' i16 0 cstring "Filmstrip"
+  u32 2      i16 1 cstring "Animation"
+  u32 4      i16 1 cstring "Audio"
+  u32 8      i16 1 cstring "Movie"
+  u32 0x10   i16 1 cstring "Still Image"
+  u32 'SPFX' i16 0 cstring "Transition"
+  u32 'OFFL' i16 0 cstring "Offline File"
+  u32 'ANIM' i16 0 cstring "Animation"
+}

@@ -19,7 +19,13 @@ class ModuleRegistry {
       ++next_;
     } while (next_ == kNoModule || handles_.contains(next_));
     handles_.emplace(next_, handle);
+    ++loads_;
     return next_;
+  }
+
+  uint64_t loads() {
+    std::lock_guard lock(mutex_);
+    return loads_;
   }
 
   // The lock is held during the look-up so that a concurrent unload cannot
@@ -44,6 +50,7 @@ class ModuleRegistry {
   std::mutex mutex_;
   std::unordered_map<ModuleId, void *> handles_;
   ModuleId next_ = kNoModule;
+  uint64_t loads_ = 0;
 };
 
 ModuleRegistry &registry() {
@@ -71,6 +78,8 @@ ModuleId loadModule(const std::filesystem::path &file) {
   }
   return registry().add(handle);
 }
+
+uint64_t modulesLoaded() { return registry().loads(); }
 
 void *moduleSymbol(ModuleId module, const std::string &name) {
   dlerror();  // forget an older failure so that the one below is ours

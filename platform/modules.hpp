@@ -22,6 +22,8 @@ inline constexpr ModuleId kNoModule = 0;
 // Loads the file with every symbol resolved now and kept local to it.
 // Returns kNoModule on failure (moduleError() says why).
 LUMA_API ModuleId loadModule(const std::filesystem::path &file);
+// How many loads have succeeded so far.
+LUMA_API uint64_t modulesLoaded();
 // The address of an exported symbol, or null (moduleError() says why).
 LUMA_API void *moduleSymbol(ModuleId module, const std::string &name);
 // False when the identifier names no loaded module or the unload failed.

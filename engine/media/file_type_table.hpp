@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "lumacore/types.h"
 
@@ -43,6 +44,16 @@ std::optional<TypeEntry> findTypeEntry(std::span<const char> table, Visit visit)
     if (visit(entry)) return entry;
   }
   return std::nullopt;
+}
+
+// Every entry the table holds, in order.
+inline std::vector<TypeEntry> typeEntries(std::span<const char> table) {
+  std::vector<TypeEntry> entries;
+  findTypeEntry(table, [&](const TypeEntry &entry) {
+    entries.push_back(entry);
+    return false;
+  });
+  return entries;
 }
 
 }  // namespace luma::media

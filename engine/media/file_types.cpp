@@ -23,7 +23,7 @@ std::optional<TypeEntry> findEntry(Visit visit) {
 }  // namespace
 
 std::span<const char> luma::media::fileTypeTable() {
-  const auto table = reinterpret_cast<Handle>(GetAGlobal(kSlotXrefResource));
+  const auto table = reinterpret_cast<Handle>(GetAGlobal(kSlotFileTypeTable));
   if (table == nullptr || *table == nullptr) return {};
   return {*table, static_cast<size_t>(std::max(GetHandleSize(table), 0))};
 }

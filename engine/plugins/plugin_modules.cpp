@@ -4,11 +4,13 @@
 #include <map>
 #include <utility>
 
-#include "engine/plugins/plugin_files.hpp"
+#include "lumacore/media_files.h"
 #include "lumacore/resources.h"
 #include "platform/modules.hpp"
 
 namespace {
+
+constexpr int16_t kReadOnly = 1;
 
 struct OpenPlugin {
   luma::LoadedPlugin loaded;
@@ -29,11 +31,14 @@ const luma::LoadedPlugin *acquire(int16_t fileNumber) {
     ++found->second.references;
     return &found->second.loaded;
   }
-  const std::string path = luma::pluginFilePath(fileNumber);
-  if (path.empty()) return nullptr;
-  // Opening makes the file current; the caller decides when it is.
+  char path[kFSSpecPathBytes];
+  GetFSSpecPath(fileNumber, path);
+  if (path[0] == '\0') return nullptr;
+  // The file table shares the module's resources with every other user of
+  // the file; opening makes them current, and the caller decides when they
+  // are.
   const int32_t previous = CurResFile();
-  const int32_t resourceFile = OpenResFile(path.c_str());
+  const int32_t resourceFile = OpenScxRFile(fileNumber, kReadOnly);
   UseResFile(previous);
   if (resourceFile == -1) return nullptr;
   OpenPlugin plugin;
@@ -43,6 +48,7 @@ const luma::LoadedPlugin *acquire(int16_t fileNumber) {
   // environment while it loaded.
   std::fesetenv(FE_DFL_ENV);
   if (plugin.code) {
+    plugin.loaded.code = plugin.code.id();
     plugin.loaded.entries = {plugin.code.function<std::remove_pointer_t<HandlerNewProc>>("xNew"),
                              plugin.code.function<std::remove_pointer_t<HandlerDisposeProc>>("xDispose"),
                              plugin.code.function<std::remove_pointer_t<HandlerMessageProc>>("xMessage")};
@@ -55,13 +61,17 @@ void release(int16_t fileNumber) {
   auto &plugins = openPlugins();
   const auto found = plugins.find(fileNumber);
   if (found == plugins.end() || --found->second.references > 0) return;
-  CloseResFile(found->second.loaded.resourceFile);
   plugins.erase(found);
+  ReleaseRFile(fileNumber);
 }
 
 }  // namespace
 
 namespace luma {
+
+void *LoadedPlugin::entry(const char *name) const {
+  return code != platform::kNoModule ? platform::moduleSymbol(code, name) : nullptr;
+}
 
 PluginLease::PluginLease(int16_t fileNumber) : fileNumber_(fileNumber), plugin_(acquire(fileNumber)) {}
 

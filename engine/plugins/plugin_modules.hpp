@@ -1,6 +1,8 @@
-// Loaded handler plug-ins: the module's code and its resource file, with the
-// entry points resolved once per load. Each lease is one reference; the
-// module is unloaded when the last one goes.
+// Loaded plug-ins: the module's code and its resource file (shared with the
+// media file table's resource fork of the plug-in file), with the handler
+// entry points resolved once per load. A plug-in is named by its file
+// number in the media file table. Each lease is one reference; the module
+// is unloaded when the last one goes.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,11 @@ struct PluginEntries {
 
 struct LoadedPlugin {
   int32_t resourceFile = 0;
+  uint32_t code = 0;  // the loaded module; 0 when the file has no code to load
   PluginEntries entries;
+
+  // An exported entry point by name, or null.
+  void *entry(const char *name) const;
 };
 
 // Opens the plug-in file (or shares its open module) for one call or one

@@ -15,6 +15,7 @@ constexpr int32_t kFirstModuleId = 32;
 struct OpenFiles {
   std::map<int32_t, ResourceSection> sections;
   int32_t lastId = kFirstModuleId - 1;
+  uint64_t opened = 0;  // module files read, for the start-up report and tests
 };
 
 OpenFiles &openFiles() {
@@ -56,6 +57,7 @@ int32_t openModule(const char *path, OSErr &error) {
     error = fnfErr;
     return -1;
   }
+  ++openFiles().opened;
   auto loaded = loadModuleResources(path);
   if (auto *failure = std::get_if<LoadFailure>(&loaded)) {
     error = static_cast<OSErr>(failure->error == LoadError::FileNotFound ? int{fnfErr} : int{resLoadErr});
@@ -67,6 +69,8 @@ int32_t openModule(const char *path, OSErr &error) {
   error = noErr;
   return id;
 }
+
+uint64_t modulesOpened() { return openFiles().opened; }
 
 void closeModule(int32_t module) { openFiles().sections.erase(module); }
 

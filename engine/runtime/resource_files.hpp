@@ -41,6 +41,8 @@ ResourceFiles &resourceFiles();
 // (-43 missing file, -1 damaged) in `error`.
 int32_t openModule(const char *path, OSErr &error);
 void closeModule(int32_t module);
+// How many module files have had their resources read so far.
+LUMA_API uint64_t modulesOpened();
 // The module's resources; null for an identifier that names none.
 const ResourceSection *moduleSection(int32_t module);
 // The stored bytes of a resource of the module.

@@ -80,7 +80,7 @@ TEST_F(StartUpTest, SetsTheSlotsInOrder) {
   std::memcpy(fields, *record + 316, sizeof fields);
   EXPECT_EQ(fields[0], 0);
   EXPECT_EQ(fields[1], 1);
-  for (int32_t slot : {kSlotLumaTables, kSlotChromaTables, kSlotProductTable, kSlotEmptyHandle60, kSlotOverrideItems})
+  for (int32_t slot : {kSlotLumaTables, kSlotChromaTables, kSlotProductTable, kSlotEmptyHandle60, kSlotTypeOverrides})
     EXPECT_NE(GetAGlobal(slot), 0) << "slot " << slot;
 
   const platform::WindowId frame = scendra::mainFrame();

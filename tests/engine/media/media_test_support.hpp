@@ -96,8 +96,8 @@ class MediaTableTest : public ::testing::Test {
   }
 
   void setTypeTable(Handle table) {
-    DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotXrefResource)));
-    SetAGlobal(kSlotXrefResource, reinterpret_cast<intptr_t>(table));
+    DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotFileTypeTable)));
+    SetAGlobal(kSlotFileTypeTable, reinterpret_cast<intptr_t>(table));
   }
 
   static luma::media::FileRecord &record(int16_t fileID) {

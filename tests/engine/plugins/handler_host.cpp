@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "engine/plugins/plugin_files.hpp"
 #include "lumacore/globals.h"
+#include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/resources.h"
 #include "platform/windows.hpp"
@@ -50,7 +50,9 @@ void HandlerHost::SetUp() {
   frame = platform::createWindow(params);
   SetAGlobal(kSlotMainFrame, frame);
   SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
-  fileNumber = luma::registerPluginFile(TEST_HANDLER_MODULE);
+  InitFileQueue();
+  fileNumber = AddFile(TEST_HANDLER_MODULE, 0, 0, fourCC("HDLR"));
+  ASSERT_NE(fileNumber, 0);
   log_ = logPath();
   std::filesystem::remove(log_);
   setenv("SCENDRA_HANDLER_LOG", log_.c_str(), 1);
@@ -67,6 +69,7 @@ void HandlerHost::TearDown() {
   platform::destroyWindow(frame);
   DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotHandlerTable)));
   DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotWindowCounts)));
+  KillFileQueue();
   CloseResFile(engine);
   std::filesystem::remove(log_);
 }
