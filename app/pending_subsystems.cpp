@@ -12,7 +12,6 @@ void SavePrefs() {}
 void createDitherWorlds() {}
 bool createIconWorlds() { return true; }
 void buildAudioTables() {}
-void loadCrossReferences() {}
 void InitProjectSettings() {}
 void InitFrameQueue() {}
 namespace {
@@ -21,7 +20,6 @@ uint64_t gFrameMemoryCeiling = UINT64_MAX;
 bool InitFMem(uint64_t bytes) { return bytes <= gFrameMemoryCeiling; }
 void setFrameMemoryCeiling(uint64_t bytes) { gFrameMemoryCeiling = bytes; }
 void KillFMem() {}
-void AddPlugins() {}
 void createPalettes() {}
 void createEditingPalettes() {}
 void runStartupAction(intptr_t) {}
@@ -36,7 +34,6 @@ void releaseDeviceControl() {}
 void releaseCaches() {}
 void emptyHistory() {}
 void purgeFrameCache() {}
-std::string moduleName(int16_t) { return {}; }
 void ResetProjectDefaultExportNames() {}
 void executeCommand(int32_t) {}
 void openDebugWindow() {}

@@ -32,8 +32,6 @@ void createDitherWorlds();
 bool createIconWorlds();
 // Audio mixing tables (slots 64, 65, 66, 112, 113).
 void buildAudioTables();
-// Resources detached at start-up: 'XREF', 'XRFF' and the 'OVRD' items.
-void loadCrossReferences();
 // Project settings, pixel aspect ratios, the frame cache.
 void InitProjectSettings();
 void InitFrameQueue();
@@ -43,8 +41,6 @@ void InitFrameQueue();
 bool InitFMem(uint64_t bytes);
 void setFrameMemoryCeiling(uint64_t bytes);
 void KillFMem();
-// Plug-in discovery and the handlers it registers.
-void AddPlugins();
 // The permanent palettes (the navigation, commands and history palettes,
 // then the effects, video, audio, effect-controls and status palettes) and
 // the windows the start-up action opens.
@@ -67,8 +63,6 @@ void releaseDeviceControl();
 void releaseCaches();
 void emptyHistory();
 void purgeFrameCache();
-// The name of the plug-in module with the file number.
-std::string moduleName(int16_t fileNumber);
 // Default export names of the compile driver.
 void ResetProjectDefaultExportNames();
 // Commands and the dialog manager's share of the message loop.

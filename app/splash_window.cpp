@@ -1,8 +1,8 @@
 #include "app/splash_window.hpp"
 
 #include "app/built_in_handlers.hpp"
-#include "app/pending_subsystems.hpp"
 #include "engine/runtime/indexed_string.hpp"
+#include "lumacore/media_files.h"
 
 namespace scendra {
 namespace {
@@ -35,9 +35,12 @@ int16_t splashMessage(WindowRef window, HandlerMessage *message) {
   const intptr_t p1 = message->param[0];
   const intptr_t p2 = message->param[1];
   switch (message->code) {
-    case kMsgShowModule:
-      showLine(window, pending::moduleName(static_cast<int16_t>(p1)));
+    case kMsgShowModule: {
+      char name[kFSSpecPathBytes] = {};
+      GetFileText(static_cast<int16_t>(p1), name);
+      showLine(window, name);
       break;
+    }
     case kMsgShowString:
       showLine(window, luma::indexedString(static_cast<int16_t>(p1), static_cast<int16_t>(p2)));
       break;

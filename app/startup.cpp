@@ -15,6 +15,8 @@
 #include "app/pending_subsystems.hpp"
 #include "app/splash_window.hpp"
 #include "app/startup_checks.hpp"
+#include "engine/plugins/discovery.hpp"
+#include "engine/plugins/handler_table.hpp"
 #include "engine/runtime/indexed_string.hpp"
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
@@ -25,6 +27,7 @@
 #include "lumacore/memory.h"
 #include "lumacore/pixel_aspect.h"
 #include "lumacore/pixel_copy.h"
+#include "lumacore/plugin_discovery.h"
 #include "lumacore/ppix.h"
 #include "lumacore/resources.h"
 #include "lumacore/worker_threads.h"
@@ -48,7 +51,6 @@ StartupFacts gFacts;
 constexpr int32_t kPathBlockBytes = 260;
 constexpr int32_t kHandlerTableBytes = 46;
 constexpr int32_t kBenchmarkRecordBytes = 324;
-constexpr int32_t kOverrideItemsBytes = 29;
 constexpr int32_t kDefaultMinFreePixAlloc = 1000000;
 
 void stopBox(const std::string &text, platform::WindowId owner) {
@@ -206,6 +208,20 @@ void warnAboutMissingQuickTime() {
   pending::storePreferenceItem(item, 1000, 1);
 }
 
+// Handlers whose kinds begin with '@' start with the program (kind 4 of
+// New); one that fails is forgotten. Then those beginning with '!' or '@'
+// hear that start-up is done (kind 5).
+void startPluginHandlers() {
+  constexpr int16_t kStartHandler = 4, kStartupDone = 5;
+  const auto first = [](FourCC type) { return static_cast<char>(type >> 24); };
+  for (const FourCC type : luma::handlerTypes()) {
+    if (first(type) == '@' && New(type, 0, kStartHandler, 0, false) != 0) luma::plugins::forgetWindowKind(type);
+  }
+  for (const FourCC type : luma::handlerTypes()) {
+    if (first(type) == '@' || first(type) == '!') New(type, 0, kStartupDone, 0, false);
+  }
+}
+
 }  // namespace
 
 const StartupFacts &startupFacts() { return gFacts; }
@@ -294,8 +310,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotMaxRecursionDepth, overrideValue("MaxRecursionDepth"));
   SetAGlobal(kSlotMaxAudRecursionDepth, overrideValue("MaxAudRecursionDepth"));
   makeBenchmarkRecord();
-  setSlotPointer(kSlotTypeOverrides, ScNewHandleClear(kOverrideItemsBytes));
-  pending::loadCrossReferences();
+  luma::plugins::loadEngineFileTypes();
   SetAGlobal(kSlotMaxTimeline, overrideValue("MaxTimeline"));
   SetAGlobal(kSlotVFWWatchTimer, overrideValue("VFWWatchTimer"));
   makeScratchBlocks();
@@ -312,7 +327,8 @@ int32_t StartUp(const std::string &commandLine) {
   if (!reserveFrameMemoryOrFail()) return failAfterResources();
   pending::InitFrameQueue();
   startQuickTime();
-  pending::AddPlugins();
+  AddPlugins();
+  startPluginHandlers();
   showSplashStatus(12);
   pending::createPalettes();
   showSplashStatus(5);

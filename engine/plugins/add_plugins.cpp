@@ -92,13 +92,10 @@ bool fileFromCache(DiscoveryRun &run, int16_t fileID, const std::string &path, c
   return true;
 }
 
-void fileFromResources(DiscoveryRun &run, int16_t fileID, const std::string &path,
+bool fileFromResources(DiscoveryRun &run, int16_t fileID, const std::string &path,
                        const std::optional<FileStamp> &stamp) {
   ModuleResources module(fileID);
-  if (!module) {
-    drop(fileID);
-    return;
-  }
+  if (!module) return false;
   const auto listBytes = module.propertyList();
   const auto list = listBytes ? PropertyList::of(*listBytes) : std::nullopt;
   std::string name = list ? std::string(list->text(kVendorHost, kPropertyName).value_or("")) : std::string();
@@ -129,33 +126,45 @@ void fileFromResources(DiscoveryRun &run, int16_t fileID, const std::string &pat
     reusable &= filedFromCache(kind);
   }
   if (handler && !importerRegistered) appendHandlerFileTypes(module);
-  if (accepted == 0) {
-    drop(fileID);
-    return;
-  }
+  if (accepted == 0) return false;
   if (!cacheable.empty() && stamp) run.cache.replace(path, *stamp, name, matchName, cacheable, reusable);
   if (keepOpen) module.keepOpen();
+  return true;
 }
 
-void examine(DiscoveryRun &run, const std::string &path, FourCC type) {
-  const int16_t fileID = AddFile(path.c_str(), 0, 0, type);
-  if (fileID == 0) return;
+// Files the module; false when it was dropped.
+bool fileModule(DiscoveryRun &run, int16_t fileID, const std::string &path, FourCC type) {
   switch (type) {
     case kind::kImageEditorFilter:
     case kind::kImageEditorModule:
-      if (!fileImageEditorModule(run, fileID, type)) drop(fileID);
-      return;
+      return fileImageEditorModule(run, fileID, type);
     case kind::kCompositingFilter: {
       const auto adopt = discoverySeams().adoptCompositingFilter;
-      if (adopt == nullptr || !adopt(fileID)) drop(fileID);
-      return;
+      return adopt != nullptr && adopt(fileID);
     }
     default: {
       const auto stamp = stampOf(path.c_str());
-      if (!stamp || !fileFromCache(run, fileID, path, *stamp)) fileFromResources(run, fileID, path, stamp);
+      if (stamp && fileFromCache(run, fileID, path, *stamp)) {
+        ++run.counts.fromCache;
+        return true;
+      }
+      return fileFromResources(run, fileID, path, stamp);
     }
   }
 }
+
+void examine(DiscoveryRun &run, const std::string &path, FourCC type) {
+  ++run.counts.examined;
+  const int16_t fileID = AddFile(path.c_str(), 0, 0, type);
+  if (fileID == 0) return;
+  if (fileModule(run, fileID, path, type)) {
+    ++run.counts.filed;
+  } else {
+    drop(fileID);
+  }
+}
+
+DiscoveryCounts gLastCounts;
 
 void startModules(void (*start)(std::span<const int16_t>), const std::vector<int16_t> &fileNumbers) {
   if (start != nullptr && !fileNumbers.empty()) start(fileNumbers);
@@ -170,6 +179,9 @@ void resetSharedLists() {
 }
 
 }  // namespace
+
+DiscoveryCounts lastDiscovery() { return gLastCounts; }
+
 }  // namespace luma::plugins
 
 extern "C" void AddPlugins(void) {
@@ -198,5 +210,6 @@ extern "C" void AddPlugins(void) {
   publishLists(run);
   orderTypeTable();
   CloseUp(0);
+  gLastCounts = run.counts;
   UseResFile(previousModule);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/plugins/discovery.hpp"
 #include "engine/plugins/discovery_run.hpp"
 #include "lumacore/files.h"
 #include "lumacore/globals.h"
@@ -44,6 +45,18 @@ void orderExports(std::vector<uint16_t> &exports) {
 }
 
 }  // namespace
+
+void forgetWindowKind(FourCC type) {
+  RemoveMethod(type, reinterpret_cast<Handle>(GetAGlobal(kSlotHandlerTable)));
+  for (const int32_t slot : {kSlotWindowMenu1, kSlotWindowMenu2, kSlotWindowMenu3}) {
+    const auto menu = reinterpret_cast<Handle>(GetAGlobal(slot));
+    if (menu == nullptr || *menu == nullptr) continue;
+    std::vector<WindowMenuEntry> entries(static_cast<size_t>(GetHandleSize(menu)) / sizeof(WindowMenuEntry));
+    if (!entries.empty()) std::memcpy(entries.data(), *menu, entries.size() * sizeof(WindowMenuEntry));
+    std::erase_if(entries, [&](const WindowMenuEntry &entry) { return entry.windowType == type; });
+    publish(slot, entries);
+  }
+}
 
 void showModule(int16_t fileID) { SDSendMessage(kSplash, kShowModuleMessage, fileID, 0, 0, 0); }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/plugins/discovery.hpp"
 #include "engine/plugins/module_resources.hpp"
 #include "engine/plugins/plugin_cache.hpp"
 #include "lumacore/plugin_discovery.h"
@@ -14,6 +15,7 @@ namespace luma::plugins {
 
 struct DiscoveryRun {
   PluginCache cache;
+  DiscoveryCounts counts;
   std::vector<int16_t> videoFilters, audioFilters, transitions, devices, imageEditorModules;
   std::vector<int16_t> compilers, recordModules, playModules;
   std::vector<uint16_t> exports;

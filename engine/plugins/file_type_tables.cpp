@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/plugins/discovery.hpp"
 #include "engine/plugins/discovery_run.hpp"
 #include "engine/runtime/byte_reader.hpp"
 #include "lumacore/files.h"

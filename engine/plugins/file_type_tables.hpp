@@ -76,11 +76,4 @@ std::optional<std::string_view> overrideName(Handle table, uint32_t key, int16_t
 
 bool appendRecompressType(FourCC type);
 
-// ---- Start-up ----------------------------------------------------------------
-
-// The engine's own tables: slot 20 from its 'XREF' 1000, slot 237 from its
-// 'XRFF' 1000, slot 263 a cleared 29-byte table with its 'OVRD' 1000 in
-// front. Reads the current resource module's chain (the engine's resources).
-void loadEngineFileTypes();
-
 }  // namespace luma::plugins

@@ -42,6 +42,14 @@ Handle handlerTable() { return reinterpret_cast<Handle>(GetAGlobal(kSlotHandlerT
 
 HandlerEntry *findHandler(FourCC type) { return LookupMethod(type, handlerTable(), kMethodNew, nullptr); }
 
+std::vector<FourCC> handlerTypes() {
+  std::vector<FourCC> types;
+  const Handle table = handlerTable();
+  if (table == nullptr || *table == nullptr) return types;
+  for (int16_t i = 0; i < entryCount(table); ++i) types.push_back(entryAt(table, i)->type);
+  return types;
+}
+
 bool isHandlerModule(int32_t module) {
   const Handle table = handlerTable();
   if (module == 0 || table == nullptr) return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "lumacore/handlers.h"
 
@@ -11,6 +12,8 @@ namespace luma {
 Handle handlerTable();
 // The entry of the type in the registered table, null when none.
 HandlerEntry *findHandler(FourCC type);
+// The registered types, newest first.
+LUMA_API std::vector<FourCC> handlerTypes();
 // True when a handler entry holds this resource module as its loaded module.
 bool isHandlerModule(int32_t module);
 

@@ -145,9 +145,10 @@ TEST_F(StartedProgram, TheSplashShowsTheStatusesInOrder) {
 }
 
 TEST_F(StartedProgram, TheMainFrameAnswersWhatStartUpSends) {
-  // Three repaints with the splash up, the utility record, then the device
-  // control and a last repaint before the splash goes.
-  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{28, 28, 28, 94, 88, 28}));
+  // Three repaints with the splash up, the utility record, discovery
+  // reading and storing its plug-in cache, then the device control and a
+  // last repaint before the splash goes.
+  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{28, 28, 28, 94, 104, 103, 88, 28}));
 }
 
 TEST_F(StartedProgram, ClosingThroughDisposeShutsDownAndEndsTheLoop) {

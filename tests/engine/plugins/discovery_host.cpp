@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/plugins/file_type_tables.hpp"
+#include "engine/plugins/discovery.hpp"
 #include "engine/runtime/resource_files.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
