@@ -212,12 +212,92 @@ TEST(Version, PartsThenFourTexts) {
   EXPECT_EQ(stored(section, "vers", 1), expected);
 }
 
+// Each plug-in block beside the typed resources it stands for: the two
+// scripts must compile into the same section, byte for byte.
+TEST(PluginBlocks, EachGivesExactlyWhatItsDataStatementsGive) {
+  struct Case {
+    std::string block;
+    std::string raw;
+  };
+  const Case cases[] = {
+      {R"(pipl 16000 {
+            kind 'VFlt'; name "Gain"; category "Audio"; matchname "KORMSC Gain"
+            interface 3; editorversion -1; entry "xFilter"; description "Fades"
+            property 'ZQIM' 'aPAR' 1 { u32 0 pstring "Level" }
+            property 'ScMr' 'pWIP' { u8 1 }
+            property 'ZQIM' 'nuch' 0x80000000 { u8 7 align 8 u8 9 }
+          })",
+       R"(resource 'PiPL' 16000 {
+            u32 0
+            count32 {
+              { u32 'ZQIM' 'kind' 0 len32 { u32 'VFlt' } align 4 }
+              { u32 'ZQIM' 'name' 0 len32 { pstring "Gain" } align 4 }
+              { u32 'ZQIM' 'catg' 0 len32 { pstring "Audio" } align 4 }
+              { u32 'ZQIM' 'eMNA' 0 len32 { pstring "KORMSC Gain" } align 4 }
+              { u32 'ZQIM' 'eSVR' 0 len32 { u32 3 } align 4 }
+              { u32 'ZQIM' 'vers' 0 len32 { i32 -1 } align 4 }
+              { u32 'ZQIM' 'wx86' 0 len32 { cstring "xFilter" } align 4 }
+              { u32 'ScMr' 'TEXT' 0 len32 { pstring "Fades" } align 4 }
+              { u32 'ZQIM' 'aPAR' 1 len32 { u32 0 pstring "Level" } align 4 }
+              { u32 'ScMr' 'pWIP' 0 len32 { u8 1 } align 4 }
+              { u32 'ZQIM' 'nuch' 0x80000000 len32 { u8 7 align 8 u8 9 } align 4 }
+            }
+          })"},
+      // The same key under another number or vendor is another property.
+      {"pipl -3 { name \"\" property 'ZQIM' 'name' 1 { } property 'ScMr' 'name' { } }",
+       "resource 'PiPL' -3 { u32 0 3 u32 'ZQIM' 'name' 0 1 u8 0 pad 3 "
+       "u32 'ZQIM' 'name' 1 0 u32 'ScMr' 'name' 0 0 }"},
+      {"pipl 1 { name \"" + std::string(255, 'n') + "\" }",
+       "resource 'PiPL' 1 { u32 0 1 'ZQIM' 'name' 0 256 pstring \"" + std::string(255, 'n') + "\" }"},
+      {"pipl 1 { }", "resource 'PiPL' 1 { u32 0 0 }"},
+      {"kinds { 'VFlt' 'AFlt'; 'PAT ' }",
+       "resource 'TYPE' 1000 { u32 'VFlt' } resource 'TYPE' 1001 { u32 'AFlt' } resource 'TYPE' 1002 { u32 'PAT ' }"},
+      {"kinds { }", ""},
+      {"filetypes 1000 { type 'PROJ' key 'PROJ' draw 'PROJ' flags 0x8000\n"
+       "                 type 'WAVE' key 'IMwv' draw 'sfil' }",
+       "resource 'XREF' 1000 { i16 1 u32 'PROJ' 'PROJ' 'PROJ' u16 0x8000 u32 'WAVE' 'IMwv' 'sfil' u16 0 u32 0 }"},
+      {"filetypes 7 { }", "resource 'XREF' 7 { i16 -1 u32 0 }"},
+      {"filefilters 1000 { 'WAVE' \"Waveform Audio (*.wav)\" \"*.wav;*.wave\"; 'PAL ' \"\" \"*.pal\" }",
+       "resource 'XRFF' 1000 { u32 'WAVE' cstring \"Waveform Audio (*.wav)\" cstring \"*.wav;*.wave\"\n"
+       "                       u32 'PAL ' cstring \"\" cstring \"*.pal\" u32 0 }"},
+      {"filefilters 1000 { }", "resource 'XRFF' 1000 { u32 0 }"},
+      {"typenames 1000 { type 'COLR' \"Color Matte\" flag 0x10 \"Still Image\" flag 0x8000 \"19 characters long.\" }",
+       "resource 'OVRD' 1000 { i16 3 u32 'COLR' i16 0 cstring \"Color Matte\" u32 0x10 i16 1 cstring \"Still Image\"\n"
+       "                       u32 0x8000 i16 1 cstring \"19 characters long.\" }"},
+      {"typenames 1000 { }", "resource 'OVRD' 1000 { i16 0 }"},
+      {"recompress 1000 { 'VCLP' }", "resource 'RCMP' 1000 { u32 'VCLP' }"},
+      // A window type is stored as text, its characters in order.
+      {"handlers { 'TEST'; 'PROJ' menu \"Project\" subtype '1PRJ'; 'BINS' menu \"x\" }",
+       "resource 'HDLR' 1000 { text \"TEST\" } resource 'HDLR' 1001 { text \"PROJProject\" }\n"
+       "resource 'SUBT' 1001 { text \"1PRJ\" } resource 'HDLR' 1002 { text \"BINSx\" }"},
+  };
+  const Compiler compiler;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.block.substr(0, 80));
+    const RunResult block = compiler.run(c.block);
+    ASSERT_EQ(block.status, 0) << block.errors;
+    const RunResult raw = compiler.run(c.raw);
+    ASSERT_EQ(raw.status, 0) << raw.errors;
+    EXPECT_EQ(block.output, raw.output);
+  }
+}
+
 std::string nested(const std::string &open, int levels, const std::string &inner = {}) {
   std::string text;
   for (int i = 0; i < levels; ++i) text += open + " { ";
   text += inner;
   for (int i = 0; i < levels; ++i) text += " }";
   return text;
+}
+
+// `count` distinct four-character codes, none of them 0.
+std::string manyCodes(int count) {
+  std::string codes;
+  for (int i = 0; i < count; ++i) {
+    codes += "'k" + std::string(1, static_cast<char>('a' + i / 676)) + static_cast<char>('a' + i / 26 % 26) +
+             static_cast<char>('a' + i % 26) + "' ";
+  }
+  return codes;
 }
 
 TEST(Errors, EachFaultIsReportedAtItsLineAndLeavesNoOutput) {
@@ -256,7 +336,8 @@ TEST(Errors, EachFaultIsReportedAtItsLineAndLeavesNoOutput) {
       // Typed resources and their data.
       {"bogus 1", 1, "unknown block 'bogus'"},
       {"resource 'TEST' 1 { }\n}", 2,
-       "expected a block (resource, stringlist, strings, menu, accelerators, version), found '}'"},
+       "expected a block (resource, stringlist, strings, menu, accelerators, version, pipl, kinds, filetypes, "
+       "filefilters, typenames, recompress, handlers), found '}'"},
       {"resource 'PAT' 1 { }", 1, "a resource type has four characters; pad a shorter one with spaces, as in 'PAT '"},
       {"resource ' ABC' 1 { }", 1, "resource ' ABC' 1 has an empty type name (it starts with a space)"},
       {"resource 'TEST' 40000 { }", 1, "resource number 40000 out of range -32768 to 32767"},
@@ -289,6 +370,55 @@ TEST(Errors, EachFaultIsReportedAtItsLineAndLeavesNoOutput) {
       {"version { build \"1\" }", 1,
        "unknown version field 'build' (file, productversion, product, company, description, copyright)"},
       {"version { product \"a\"\n product \"b\" }", 2, "version field 'product' given twice (first at line 1)"},
+      // Plug-in blocks: property lists.
+      {"pipl 1 { name \"" + std::string(256, 'x') + "\" }", 1, "the name holds at most 255 bytes"},
+      {"pipl 1 { description \"" + std::string(256, 'x') + "\" }", 1, "the description holds at most 255 bytes"},
+      {"pipl 1 { matchname \"a\\x00\" }", 1, "the match name cannot hold a zero byte"},
+      {"pipl 1 { entry \"x\\x00\" }", 1, "the entry point cannot hold a zero byte"},
+      {"pipl 1 { kind 'VFL' }", 1, "a kind has four characters; pad a shorter one with spaces, as in 'PAT '"},
+      {"pipl 1 { kind 3 }", 1, "expected a kind (four characters in quotes), found '3'"},
+      {"pipl 1 { kind '\\x00\\x00\\x00\\x00' }", 1, "a kind cannot be 0"},
+      {"pipl 1 { interface 5000000000 }", 1, "interface version 5000000000 out of range -2147483648 to 4294967295"},
+      {"pipl 1 { colour \"x\" }", 1,
+       "unknown property 'colour' (kind, name, category, matchname, interface, editorversion, entry, description, "
+       "property)"},
+      {"pipl 1 {\n name \"a\"\n property 'ZQIM' 'name' { } }", 3,
+       "property 'ZQIM' 'name' 0 given twice (first at line 2)"},
+      {"pipl 1 { property 'ZQIM' 'aPAR' 2 { }\n property 'ZQIM' 'aPAR' 2 { } }", 2,
+       "property 'ZQIM' 'aPAR' 2 given twice (first at line 1)"},
+      {"pipl 1 { property 'ZQIM' { } }", 1, "expected a property key (four characters in quotes), found '{'"},
+      {"pipl 1 { property 'ZQIM' 'aPAR' -1 { } }", 1, "property number -1 out of range 0 to 4294967295"},
+      {"pipl 1 { property 'ZQIM' 'aPAR' u32 0 }", 1, "expected '{' (or the property number), found 'u32'"},
+      {"pipl 1 {\n property 'ZQIM' 'aFLT' { pad 32729 }\n name \"a\" }", 3, "resource data grows past 32757 bytes"},
+      {"pipl 1 { property 'ZQIM' 'aFLT' {\n pad 32734 } }", 2, "resource data grows past 32757 bytes"},
+      {"pipl 1 { }\npipl 1 { }", 2, "duplicate resource 'PiPL' 1 (first at line 1)"},
+      // Kinds: one number each from 1000.
+      {"kinds { 'VFlt'\n 'VFlt' }", 2, "kind 'VFlt' given twice (first at line 1)"},
+      {"resource 'TYPE' 1001 { u32 'AFlt' }\nkinds { 'VFlt'\n 'AFlt' }", 3,
+       "duplicate resource 'TYPE' 1001 (first at line 1)"},
+      {"kinds { 'VFlt' }\nkinds { 'AFlt' }", 2, "duplicate resource 'TYPE' 1000 (first at line 1)"},
+      {"kinds { " + manyCodes(INT16_MAX - 1000 + 2) + " }", 1, "too many kinds: numbers would pass 32767"},
+      // File-type and file-filter tables, type names, recompress types.
+      {"filetypes 1000 { type 'WAVE' draw 'sfil' }", 1, "expected key, found 'draw'"},
+      {"filetypes 1000 { 'WAVE' }", 1, "expected type, found a character literal"},
+      {"filetypes 1000 { type 'WAVE' key 'WAVE' draw 'sfil' flags 0x10000 }", 1, "flags 65536 out of range 0 to 65535"},
+      {"filetypes 1000 { type 'WAVE' key 'WAV' draw 'sfil' }", 1,
+       "a handler key has four characters; pad a shorter one with spaces, as in 'PAT '"},
+      {"filefilters 1000 { 'WAVE' \"Wave\" }", 1, "expected the patterns, found '}'"},
+      {"filefilters 1000 { '\\x00\\x00\\x00\\x00' \"a\" \"b\" }", 1, "a file type cannot be 0"},
+      {"typenames 1000 {\n type 'COLR' \"Twenty characters!!!\" }", 2, "a type name holds at most 19 bytes"},
+      {"typenames 1000 { flag 3 \"x\" }", 1, "a flag is one bit of the file-type flags, such as 0x10"},
+      {"typenames 1000 { flag 0x10000 \"x\" }", 1, "flag 65536 out of range 1 to 65535"},
+      {"typenames 1000 { kind 'COLR' \"x\" }", 1, "expected type or flag, found 'kind'"},
+      {"recompress 1000 { 'AVI ' 'WAVE' }", 1,
+       "expected '}' (a recompress block holds one file type), found a character literal"},
+      {"recompress 1000 { }", 1, "expected a file type (four characters in quotes), found '}'"},
+      // Window handlers.
+      {"handlers { 'TEST'\n 'TEST' menu \"x\" }", 2, "handler 'TEST' given twice (first at line 1)"},
+      {"handlers { 'TEST' subtype '1ABC' }", 1, "subtype needs menu \"text\" before it: only the window menus read it"},
+      {"handlers { 'TEST' menu \"\" }", 1, "the menu text is empty; leave out menu for a handler not in the menus"},
+      {"handlers { 'TEST' menu \"x\" subtype '1AB' }", 1,
+       "a subtype has four characters; pad a shorter one with spaces, as in 'PAT '"},
   };
   const Compiler compiler;
   for (const Case &c : cases) {

@@ -144,6 +144,15 @@ uint32_t characterValue(std::string_view bytes) {
   return value;
 }
 
+std::string quotedCode(uint32_t code) {
+  std::string text = "'";
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto c = static_cast<char>(code >> shift & 0xFF);
+    text += c == ' ' ? std::string(1, c) : printable(c);
+  }
+  return text + "'";
+}
+
 std::string describe(const Token &token) {
   switch (token.kind) {
     case TokenKind::Word: return "'" + token.text + "'";
@@ -189,6 +198,21 @@ void TokenStream::expected(std::string_view what) const {
 const Token &TokenStream::expect(TokenKind kind, std::string_view what) {
   if (peek().kind != kind) expected(what);
   return next();
+}
+
+std::string TokenStream::text(std::string_view what) {
+  const Token &token = expect(TokenKind::String, what);
+  if (token.text.find('\0') != std::string::npos) fail(token, std::string(what) + " cannot hold a zero byte");
+  return token.text;
+}
+
+uint32_t TokenStream::code(std::string_view what) {
+  if (peek().kind != TokenKind::Character) expected(std::string(what) + " (four characters in quotes)");
+  const Token &token = next();
+  if (token.text.size() != 4) {
+    fail(token, std::string(what) + " has four characters; pad a shorter one with spaces, as in 'PAT '");
+  }
+  return characterValue(token.text);
 }
 
 int64_t TokenStream::number(std::string_view what, int64_t min, int64_t max) {

@@ -44,6 +44,11 @@ class TokenStream {
 
   const Token &expect(TokenKind kind, std::string_view what);
   std::string string(std::string_view what) { return expect(TokenKind::String, what).text; }
+  // A string that ends up zero-terminated, so it may hold no zero byte.
+  std::string text(std::string_view what);
+  // A four-character code, written as a character literal of exactly four
+  // characters; `what` names it in messages ("a kind").
+  uint32_t code(std::string_view what);
   // A number (decimal, 0x hex, negative, or a character literal's value)
   // that must lie in [min, max].
   int64_t number(std::string_view what, int64_t min, int64_t max);
@@ -58,6 +63,9 @@ class TokenStream {
 
 // A character literal's value: its characters from the most significant byte down.
 uint32_t characterValue(std::string_view bytes);
+// A four-character code as a message shows it: 'abcd', with \xNN for a
+// character that does not print.
+std::string quotedCode(uint32_t code);
 // How a token reads in a message.
 std::string describe(const Token &token);
 

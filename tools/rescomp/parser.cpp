@@ -13,6 +13,7 @@
 #include "engine/runtime/resource_format.hpp"
 #include "tools/rescomp/key_names.hpp"
 #include "tools/rescomp/lexer.hpp"
+#include "tools/rescomp/plugin_blocks.hpp"
 #include "tools/rescomp/resource_data.hpp"
 
 namespace rescomp {
@@ -20,22 +21,6 @@ namespace {
 
 namespace res = luma::resources;
 using res::format::appendLittleEndian;
-
-std::string firstAt(int line) { return "(first at line " + std::to_string(line) + ")"; }
-
-std::string quotedType(uint32_t type) {
-  std::string text = "'";
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const auto c = static_cast<uint8_t>(type >> shift);
-    if (c >= ' ' && c < 0x7F) {
-      text.push_back(static_cast<char>(c));
-    } else {
-      static constexpr char kHex[] = "0123456789abcdef";
-      text += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF];
-    }
-  }
-  return text + "'";
-}
 
 // "6.5.0": one to four parts of 0 to 65535.
 std::optional<std::array<uint16_t, res::kVersionParts>> versionParts(std::string_view text) {
@@ -59,9 +44,14 @@ class ScriptParser {
   Script run() {
     while (tokens_.peek().kind != TokenKind::End) {
       if (tokens_.accept(TokenKind::Semicolon)) continue;
-      const Token &keyword =
-          tokens_.expect(TokenKind::Word, "a block (resource, stringlist, strings, menu, accelerators, version)");
-      if (keyword.text == "resource") {
+      const Token &keyword = tokens_.expect(TokenKind::Word,
+                                            "a block (resource, stringlist, strings, menu, accelerators, version, "
+                                            "pipl, kinds, filetypes, filefilters, typenames, recompress, handlers)");
+      if (const BlockReader read = pluginBlock(keyword.text)) {
+        for (const BlockResource &resource : read(tokens_, keyword.line)) {
+          addResource(resource.line, resource.type, resource.number, 0, {}, resource.data);
+        }
+      } else if (keyword.text == "resource") {
         typedResource(keyword.line);
       } else if (keyword.text == "stringlist") {
         stringList(keyword.line);
@@ -84,11 +74,7 @@ class ScriptParser {
  private:
   // resource 'TYPE' number [purgeable] [name "text"] { data }
   void typedResource(int line) {
-    const Token &typeToken = tokens_.expect(TokenKind::Character, "a four-character type such as 'STR#'");
-    if (typeToken.text.size() != 4) {
-      tokens_.fail(typeToken, "a resource type has four characters; pad a shorter one with spaces, as in 'PAT '");
-    }
-    const uint32_t type = characterValue(typeToken.text);
+    const uint32_t type = tokens_.code("a resource type");
     const auto number = static_cast<int16_t>(tokens_.number("resource number", INT16_MIN, INT16_MAX));
     uint8_t flags = 0;
     std::string name;
@@ -96,19 +82,21 @@ class ScriptParser {
       if (tokens_.acceptWord("purgeable")) {
         flags |= res::kStoredPurgeable;
       } else if (tokens_.acceptWord("name")) {
-        name = text("the resource name");
+        name = tokens_.text("the resource name");
         flags |= res::kStoredNamed;
       } else {
         break;
       }
     }
     tokens_.expect(TokenKind::OpenBrace, "'{' (or purgeable, name)");
-    addResource(line, type, number, flags, name, parseResourceData(tokens_));
+    std::vector<uint8_t> data;
+    parseResourceData(tokens_, data);
+    addResource(line, type, number, flags, name, data);
   }
 
   void addResource(int line, uint32_t type, int16_t number, uint8_t flags, std::string_view name,
                    std::span<const uint8_t> data) {
-    const std::string what = "resource " + quotedType(type) + " " + std::to_string(number);
+    const std::string what = "resource " + quotedCode(type) + " " + std::to_string(number);
     std::string typeName = res::typeName(type);
     if (typeName.empty()) throw ScriptError(line, what + " has an empty type name (it starts with a space)");
     for (size_t i = 0; i < script_.resources.size(); ++i) {
@@ -164,7 +152,7 @@ class ScriptParser {
       indexLines.emplace(index, indexToken.line);
       const uint32_t id = block * res::kStringsPerList + static_cast<uint32_t>(index);
       if (id > UINT16_MAX) tokens_.fail(indexToken, entry + " would be string " + std::to_string(id) + ", past 65535");
-      addString(indexToken, static_cast<uint16_t>(id), text("the string's text"), entry + " is string id ");
+      addString(indexToken, static_cast<uint16_t>(id), tokens_.text("the string's text"), entry + " is string id ");
     }
   }
 
@@ -175,7 +163,7 @@ class ScriptParser {
       if (tokens_.accept(TokenKind::Semicolon)) continue;
       const Token &idToken = tokens_.peek();
       const auto id = static_cast<uint16_t>(tokens_.number("string id", 0, UINT16_MAX));
-      addString(idToken, id, text("the string's text"), "duplicate string id ");
+      addString(idToken, id, tokens_.text("the string's text"), "duplicate string id ");
     }
   }
 
@@ -233,14 +221,14 @@ class ScriptParser {
       if (keyword.text == "separator") {
         item.flags = res::kMenuSeparator;
       } else if (keyword.text == "item") {
-        item.text = text("the item's text");
+        item.text = tokens_.text("the item's text");
         item.command = static_cast<uint16_t>(tokens_.number("command id", 0, UINT16_MAX));
         item.flags = itemFlags();
       } else {
         if (level >= res::kMaxMenuDepth) {
           tokens_.fail(keyword, "popups nest deeper than " + std::to_string(res::kMaxMenuDepth) + " levels");
         }
-        item.text = text("the popup's text");
+        item.text = tokens_.text("the popup's text");
         item.flags = itemFlags() | res::kMenuPopup;
         tokens_.expect(TokenKind::OpenBrace, "'{'");
         item.items = menuItems(level + 1);
@@ -337,7 +325,7 @@ class ScriptParser {
         numbers[known - std::begin(kNumbers)] = *parts;
       } else if (const auto *textField = std::find(std::begin(kTexts), std::end(kTexts), field.text);
                  textField != std::end(kTexts)) {
-        texts[textField - std::begin(kTexts)] = text("the field's text");
+        texts[textField - std::begin(kTexts)] = tokens_.text("the field's text");
       } else {
         tokens_.fail(field, "unknown version field " + describe(field) +
                                 " (file, productversion, product, company, description, copyright)");
@@ -352,13 +340,6 @@ class ScriptParser {
       data.push_back(0);
     }
     addResource(line, res::kVersionType, res::kVersionNumber, 0, {}, data);
-  }
-
-  // A string that ends up zero-terminated, so it may hold no zero byte.
-  std::string text(std::string_view what) {
-    const Token &token = tokens_.expect(TokenKind::String, what);
-    if (token.text.find('\0') != std::string::npos) tokens_.fail(token, std::string(what) + " cannot hold a zero byte");
-    return token.text;
   }
 
   TokenStream tokens_;

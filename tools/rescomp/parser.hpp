@@ -1,5 +1,6 @@
 // The resource script: a recursive-descent parser over its blocks
-// (resource, stringlist, strings, menu, accelerators, version).
+// (resource, stringlist, strings, menu, accelerators, version, and the
+// plug-in blocks of plugin_blocks.hpp).
 #pragma once
 
 #include <string_view>

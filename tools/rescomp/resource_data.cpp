@@ -42,7 +42,7 @@ uint8_t hexByte(const char *pair) {
 
 class DataParser {
  public:
-  explicit DataParser(TokenStream &tokens) : tokens_(tokens) {}
+  DataParser(TokenStream &tokens, std::vector<uint8_t> &out) : tokens_(tokens), out_(out) {}
 
   // Statements up to the closing brace, which is consumed.
   void block(int depth) {
@@ -52,13 +52,9 @@ class DataParser {
       if (tokens_.accept(TokenKind::Semicolon)) continue;
       const Token &start = tokens_.peek();
       statement(depth);
-      if (out_.size() > kMaxStoredSize) {
-        tokens_.fail(start, "resource data grows past " + std::to_string(kMaxStoredSize) + " bytes");
-      }
+      checkDataSize(tokens_, start, out_.size());
     }
   }
-
-  std::vector<uint8_t> take() { return std::move(out_); }
 
  private:
   void statement(int depth) {
@@ -137,15 +133,15 @@ class DataParser {
   void append(std::string_view bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
 
   TokenStream &tokens_;
-  std::vector<uint8_t> out_;
+  std::vector<uint8_t> &out_;
 };
 
 }  // namespace
 
-std::vector<uint8_t> parseResourceData(TokenStream &tokens) {
-  DataParser parser(tokens);
-  parser.block(1);
-  return parser.take();
+void checkDataSize(TokenStream &tokens, const Token &item, size_t size) {
+  if (size > kMaxStoredSize) tokens.fail(item, "resource data grows past " + std::to_string(kMaxStoredSize) + " bytes");
 }
+
+void parseResourceData(TokenStream &tokens, std::vector<uint8_t> &out) { DataParser(tokens, out).block(1); }
 
 }  // namespace rescomp

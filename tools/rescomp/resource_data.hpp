@@ -10,7 +10,13 @@
 namespace rescomp {
 
 // Reads data statements after the opening brace, up to and including the
-// closing one. The data never grows past what one stored resource may hold.
-std::vector<uint8_t> parseResourceData(TokenStream &tokens);
+// closing one, and appends their bytes to `out`, which holds the resource's
+// data so far: alignment counts from its start, and it never grows past what
+// one stored resource may hold.
+void parseResourceData(TokenStream &tokens, std::vector<uint8_t> &out);
+
+// Fails at `item` when it made a resource's data, now `size` bytes, grow past
+// what one stored resource may hold.
+void checkDataSize(TokenStream &tokens, const Token &item, size_t size);
 
 }  // namespace rescomp

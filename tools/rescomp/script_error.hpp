@@ -16,4 +16,7 @@ class ScriptError : public std::runtime_error {
   int line_;
 };
 
+// Where a duplicated definition was first given, for its message.
+inline std::string firstAt(int line) { return "(first at line " + std::to_string(line) + ")"; }
+
 }  // namespace rescomp
