@@ -162,45 +162,41 @@ resource 'TEXT' 3090 {
 
 # The file types the engine knows before any plug-in adds its own: each is
 # its own handler and draw type.
-resource 'XREF' 1000 {
-  i16 6
-  u32 'PROJ' 'PROJ' 'PROJ'  u16 0x8000
-  u32 'LIBR' 'LIBR' 'LIBR'  u16 0xC000
-  u32 'SPFX' 'SPFX' 'SPFX'  u16 0x0080
-  u32 'ZQFM' 'ZQFM' 'ZQFM'  u16 0x0020
-  u32 'eFKT' 'eFKT' 'eFKT'  u16 0x0020
-  u32 'VFlt' 'VFlt' 'VFlt'  u16 0x0020
-  u32 'AFlt' 'AFlt' 'AFlt'  u16 0x0040
-  u32 0
+filetypes 1000 {
+  type 'PROJ' key 'PROJ' draw 'PROJ' flags 0x8000
+  type 'LIBR' key 'LIBR' draw 'LIBR' flags 0xC000
+  type 'SPFX' key 'SPFX' draw 'SPFX' flags 0x0080
+  type 'ZQFM' key 'ZQFM' draw 'ZQFM' flags 0x0020
+  type 'eFKT' key 'eFKT' draw 'eFKT' flags 0x0020
+  type 'VFlt' key 'VFlt' draw 'VFlt' flags 0x0020
+  type 'AFlt' key 'AFlt' draw 'AFlt' flags 0x0040
 }
 
 # The descriptions and name patterns of the engine's file types.
-resource 'XRFF' 1000 {
-  u32 'PROJ' cstring "Scendra Project (*.svp)" cstring "*.svp"
-  u32 'LIBR' cstring "Scendra Bin (*.slb)" cstring "*.slb"
-  u32 'SQNC' cstring "Scendra Storyboard (*.ssq)" cstring "*.ssq"
-  u32 'SPFX' cstring "Scendra Plugin" cstring "*.scx"
-  u32 'VFlt' cstring "Scendra Plugin" cstring "*.scx"
-  u32 'AFlt' cstring "Scendra Plugin" cstring "*.scx"
-  u32 'ZQFM' cstring "Image Editor Filter (*.zqf)" cstring "*.zqf"
-  u32 'FILM' cstring "FilmStrip (*.flm)" cstring "*.flm"
-  u32 'PAL ' cstring "Windows Palette (*.pal)" cstring "*.pal"
-  u32 'CMDS' cstring "Scendra Commands (*.sfn)" cstring "*.sfn"
-  u32 'SPFw' cstring "Scendra Effects Set (*.sfe)" cstring "*.sfe"
-  u32 'eFKT' cstring "Compositing Filter (*.lxx)" cstring "*.lxx"
-  u32 0
+filefilters 1000 {
+  'PROJ' "Scendra Project (*.svp)" "*.svp"
+  'LIBR' "Scendra Bin (*.slb)" "*.slb"
+  'SQNC' "Scendra Storyboard (*.ssq)" "*.ssq"
+  'SPFX' "Scendra Plugin" "*.scx"
+  'VFlt' "Scendra Plugin" "*.scx"
+  'AFlt' "Scendra Plugin" "*.scx"
+  'ZQFM' "Image Editor Filter (*.zqf)" "*.zqf"
+  'FILM' "FilmStrip (*.flm)" "*.flm"
+  'PAL ' "Windows Palette (*.pal)" "*.pal"
+  'CMDS' "Scendra Commands (*.sfn)" "*.sfn"
+  'SPFw' "Scendra Effects Set (*.sfe)" "*.sfe"
+  'eFKT' "Compositing Filter (*.lxx)" "*.lxx"
 }
 
 # Names shown for file types and for the kind flags of the file-type table.
-resource 'OVRD' 1000 {
-  i16 9
-  u32 'COLR' i16 0 cstring "Color Matte"
-  u32 'FILM' i16 0 cstring "Filmstrip"
-  u32 2      i16 1 cstring "Animation"
-  u32 4      i16 1 cstring "Audio"
-  u32 8      i16 1 cstring "Movie"
-  u32 0x10   i16 1 cstring "Still Image"
-  u32 'SPFX' i16 0 cstring "Transition"
-  u32 'OFFL' i16 0 cstring "Offline File"
-  u32 'ANIM' i16 0 cstring "Animation"
+typenames 1000 {
+  type 'COLR' "Color Matte"
+  type 'FILM' "Filmstrip"
+  flag 0x02 "Animation"
+  flag 0x04 "Audio"
+  flag 0x08 "Movie"
+  flag 0x10 "Still Image"
+  type 'SPFX' "Transition"
+  type 'OFFL' "Offline File"
+  type 'ANIM' "Animation"
 }
