@@ -10,14 +10,15 @@ set(discovery_module_dir ${CMAKE_CURRENT_BINARY_DIR}/discovery_modules)
 set(discovery_module_targets)
 foreach(name IN LISTS discovery_modules)
   set(target discovery_${name})
-  add_library(${target} MODULE fixtures/discovery/discovery_module.c)
+  scendra_add_plugin(${target}
+    SOURCES fixtures/discovery/discovery_module.c
+    RESOURCES fixtures/discovery/${name}.rsc)
   set(suffix .scx)
   if(name STREQUAL "editor_filter")
     set(suffix .zqf)
   endif()
-  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name} SUFFIX ${suffix}
-    LIBRARY_OUTPUT_DIRECTORY ${discovery_module_dir} C_VISIBILITY_PRESET hidden)
-  luma_resources(${target} fixtures/discovery/${name}.rsc)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX ${suffix}
+    LIBRARY_OUTPUT_DIRECTORY ${discovery_module_dir})
   list(APPEND discovery_module_targets ${target})
 endforeach()
 
