@@ -252,5 +252,27 @@ TEST_F(Discovery, ADamagedCacheIsReadAsNone) {
   EXPECT_EQ(items.at({fourCC("PlSv"), 1000}).size(), sizeof(luma::plugins::CacheEntry));
 }
 
+TEST_F(Discovery, EachKindAcceptsItsVersions) {
+  const int16_t low = AddFile(install("versions_low.scx").c_str(), 0, 0, 0);
+  const int16_t high = AddFile(install("versions_high.scx").c_str(), 0, 0, 0);
+  struct Row {
+    const char *kind;
+    int32_t low, high;  // PlugVersionCheck of each module
+  };
+  for (const Row &row : {Row{"VFlt", 2, 0}, Row{"AFlt", 2, 0}, Row{"SPFX", 0, 3}, Row{"DRAW", 2, 0},
+                         Row{"HDLR", 0, 2}, Row{"ExpD", 2, 0}, Row{"ExpM", 2, 0}, Row{"PFlt", 0, 4},
+                         Row{"DevC", -1, 77},  // any version, -1 when none is stated
+                         Row{"IMPT", -1, -1}, Row{"CMPM", -1, -1}, Row{"PLYM", -1, -1}, Row{"RECM", -1, -1},
+                         Row{"WHAT", 0, 0}}) {
+    SCOPED_TRACE(row.kind);
+    const FourCC kind = LUMA_FOURCC(row.kind[0], row.kind[1], row.kind[2], row.kind[3]);
+    EXPECT_EQ(PlugVersionCheck(low, kind), row.low);
+    EXPECT_EQ(PlugVersionCheck(high, kind), row.high);
+    if (row.high != 0) {
+      EXPECT_EQ(GetFileVersion(high), row.high);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace discoverytest

@@ -5,7 +5,7 @@
 # gets its own extension.
 set(discovery_modules
   video_filter video_filter_v4 two_filters transition window_handler window_handler_v3 device
-  export_with_flags export importer export_filter modern_parameters editor_filter)
+  export_with_flags export importer export_filter modern_parameters editor_filter versions_low versions_high)
 set(discovery_module_dir ${CMAKE_CURRENT_BINARY_DIR}/discovery_modules)
 set(discovery_module_targets)
 foreach(name IN LISTS discovery_modules)
