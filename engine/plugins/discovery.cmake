@@ -5,10 +5,12 @@ luma_module(luma_discovery
     add_plugins.cpp
     alternate_handler.cpp
     class_data.cpp
+    declared_kinds.cpp
     discovery_answers.cpp
     discovery_lists.cpp
     discovery_seams.cpp
     file_type_calls.cpp
+    file_type_records.cpp
     file_type_tables.cpp
     module_resources.cpp
     plugin_cache.cpp

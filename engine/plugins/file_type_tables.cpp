@@ -70,10 +70,6 @@ void withResource(FourCC type, Load load) {
 
 }  // namespace
 
-std::vector<TypeEntry> readTypeTable(std::span<const uint8_t> bytes) {
-  return media::typeEntries({reinterpret_cast<const char *>(bytes.data()), bytes.size()});
-}
-
 bool storeTypeTable(std::span<const TypeEntry> entries) {
   if (entries.size() > size_t{INT16_MAX} + 1) return false;
   std::vector<uint8_t> bytes;
@@ -126,20 +122,6 @@ void orderTypeTable() {
   storeTypeTable(ordered);
 }
 
-std::vector<FilterEntry> readFilterList(std::span<const uint8_t> bytes) {
-  std::vector<FilterEntry> entries;
-  ByteReader reader(bytes);
-  for (;;) {
-    const auto type = reader.read<uint32_t>();
-    if (!type || *type == 0) break;
-    const auto description = reader.zeroTerminated();
-    const auto patterns = description ? reader.zeroTerminated() : std::nullopt;
-    if (!patterns) break;
-    entries.push_back({*type, *description, *patterns});
-  }
-  return entries;
-}
-
 std::vector<FilterEntry> filterList() { return readFilterList(handleBytes(slotHandle(kSlotFileFilterList))); }
 
 bool appendFilterEntries(std::span<const FilterEntry> added) {
@@ -161,20 +143,6 @@ std::optional<FilterEntry> filterEntryOf(FourCC type) {
     if (entry.type == type) return entry;
   }
   return std::nullopt;
-}
-
-std::vector<OverrideRecord> readOverrideRecords(std::span<const uint8_t> bytes) {
-  std::vector<OverrideRecord> records;
-  ByteReader reader(bytes);
-  const auto count = reader.read<int16_t>();
-  for (int16_t i = 0; count && i < *count; ++i) {
-    const auto key = reader.read<uint32_t>();
-    const auto selector = key ? reader.read<int16_t>() : std::nullopt;
-    const auto name = selector ? reader.zeroTerminated() : std::nullopt;
-    if (!name) break;
-    records.push_back({*key, *selector, name->size() > kOverrideNameLimit ? std::string_view{} : *name});
-  }
-  return records;
 }
 
 bool insertOverrides(Handle table, std::span<const OverrideRecord> records) {

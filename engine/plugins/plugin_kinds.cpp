@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/plugins/declared_kinds.hpp"
 #include "engine/plugins/property_list.hpp"
 #include "engine/runtime/byte_reader.hpp"
 #include "lumacore/media_files.h"
@@ -15,8 +16,6 @@ constexpr FourCC kParameterResource = LUMA_FOURCC('P', 'A', 'R', 'M');
 constexpr int16_t kFirstNumber = 1000;
 constexpr int16_t kModernParameters = 16000;
 constexpr int32_t kUnchecked = -1;
-// Enough for any module; stops a module that numbers kinds without end.
-constexpr int16_t kMaxDeclaredKinds = 64;
 
 constexpr std::array kRules = {
     KindRule{kind::kVideoFilter, LUMA_FOURCC('F', 'L', 'v', 's'), 2, 3, false},
@@ -58,20 +57,7 @@ std::optional<KindRule> kindRule(FourCC kind) {
 }
 
 std::vector<FourCC> declaredKinds(const ModuleResources &module) {
-  if (const auto bytes = module.propertyList()) {
-    const auto list = PropertyList::of(*bytes);
-    const auto kind = list ? list->value(kVendorHost, kPropertyKind) : std::nullopt;
-    if (kind && *kind != 0) return {*kind};
-    return {};
-  }
-  std::vector<FourCC> kinds;
-  for (int16_t i = 0; i < kMaxDeclaredKinds; ++i) {
-    const auto bytes = module.data(kTypeResource, static_cast<int16_t>(kFirstNumber + i));
-    const auto kind = bytes ? ByteReader(*bytes).read<uint32_t>() : std::nullopt;
-    if (!kind || *kind == 0) break;
-    kinds.push_back(*kind);
-  }
-  return kinds;
+  return kindsOf(module.propertyList(), [&](int16_t number) { return module.data(kTypeResource, number); });
 }
 
 int32_t checkVersion(int16_t fileID, const ModuleResources &module, FourCC kind) {
