@@ -185,8 +185,9 @@ Record loadRecord(std::span<const uint8_t> bytes, size_t offset) {
 
 template <FileRecord Record>
 void storeRecord(std::vector<uint8_t> &out, const Record &record) {
-  const auto *first = reinterpret_cast<const uint8_t *>(&record);
-  out.insert(out.end(), first, first + sizeof record);
+  const size_t at = out.size();
+  out.resize(at + sizeof record);
+  std::memcpy(out.data() + at, &record, sizeof record);
 }
 
 // Writes the low at.size() bytes of `value`, least significant first.
