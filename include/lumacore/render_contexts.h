@@ -37,6 +37,8 @@ enum {
   kSetupModeFirst = -1 /* transitions, and a filter's first setup */
 };
 
+struct FilterEntry; /* lumacore/video_filters.h */
+
 typedef struct SetupContext {
   uint32_t head;            /* kSetupContextHead */
   Handle32 timeline;
@@ -45,7 +47,7 @@ typedef struct SetupContext {
   int32_t clip;             /* clipID */
   int32_t itemStart;        /* the item's start time on the timeline */
   intptr_t callerParameter; /* 0 for transitions */
-  void *filterEntry;        /* the 62-byte filter entry in setup mode -1, else null */
+  struct FilterEntry *filterEntry; /* in setup mode -1, else null */
   int32_t setupMode;
   uint32_t tail;            /* kSetupContextTail */
 } SetupContext;
