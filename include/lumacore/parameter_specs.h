@@ -1,7 +1,7 @@
-/* Keyframed parameter blocks. A filter's (or transition's) parameters are a
-   block only the plug-in understands, its "spec". To let them change over a
-   clip the engine keeps a CompSpec: keyframes, each a time and a full copy
-   of the block. For each frame it builds one block between the keyframes
+/* Keyframed parameter blocks. A video or audio filter's parameters are a
+   block only the plug-in understands. To let them change over a clip the
+   engine keeps a CompSpec: keyframes, each a time and a full copy of the
+   block. For each frame it builds one block between the keyframes
    around the frame's time (a SingleSpec) from what the module declares about
    its parameter layout, and hands that to the plug-in.
 
