@@ -97,29 +97,27 @@ typedef struct ClipMarkerRequest {
 } ClipMarkerRequest;
 #pragma pack(pop)
 
-#ifdef __cplusplus
-static_assert(sizeof(ClipChain) == 8, "clip chain");
-static_assert(sizeof(ClipRecord) == 193, "the clip record is 193 bytes");
-static_assert(offsetof(ClipRecord, parentID) == 4 && offsetof(ClipRecord, childID) == 8 &&
-                  offsetof(ClipRecord, sib) == 12 && offsetof(ClipRecord, clipID) == 20 &&
-                  offsetof(ClipRecord, fileID) == 24 && offsetof(ClipRecord, users) == 26 &&
-                  offsetof(ClipRecord, pubChildren) == 28 && offsetof(ClipRecord, backwards) == 30 &&
-                  offsetof(ClipRecord, revision) == 32 && offsetof(ClipRecord, revcount) == 34 &&
-                  offsetof(ClipRecord, rate) == 36 && offsetof(ClipRecord, markers) == 40,
-              "clip record header fields");
-static_assert(offsetof(ClipRecord, vidMarkIn) == 88 && offsetof(ClipRecord, vidMarkOut) == 92 &&
-                  offsetof(ClipRecord, audMarkIn) == 96 && offsetof(ClipRecord, audMarkOut) == 100 &&
-                  offsetof(ClipRecord, tdb) == 104 && offsetof(ClipRecord, links) == 116 &&
-                  offsetof(ClipRecord, lockaspect) == 124 && offsetof(ClipRecord, data) == 125 &&
-                  offsetof(ClipRecord, mediaType) == 139 && offsetof(ClipRecord, title) == 143 &&
-                  offsetof(ClipRecord, aspectcolor) == 175 && offsetof(ClipRecord, markcount) == 179 &&
-                  offsetof(ClipRecord, moremarkers) == 181 && offsetof(ClipRecord, fileH) == 185 &&
-                  offsetof(ClipRecord, magicE) == 189,
-              "clip record fields");
-static_assert(sizeof(ClipMarkerRequest) == 18 && offsetof(ClipMarkerRequest, index) == 4 &&
-                  offsetof(ClipMarkerRequest, time) == 6 && offsetof(ClipMarkerRequest, base) == 10,
-              "marker request");
-#endif
+LUMA_STATIC_ASSERT(sizeof(ClipChain) == 8, "clip chain");
+LUMA_STATIC_ASSERT(sizeof(ClipRecord) == 193, "the clip record is 193 bytes");
+LUMA_STATIC_ASSERT(offsetof(ClipRecord, parentID) == 4 && offsetof(ClipRecord, childID) == 8 &&
+                       offsetof(ClipRecord, sib) == 12 && offsetof(ClipRecord, clipID) == 20 &&
+                       offsetof(ClipRecord, fileID) == 24 && offsetof(ClipRecord, users) == 26 &&
+                       offsetof(ClipRecord, pubChildren) == 28 && offsetof(ClipRecord, backwards) == 30 &&
+                       offsetof(ClipRecord, revision) == 32 && offsetof(ClipRecord, revcount) == 34 &&
+                       offsetof(ClipRecord, rate) == 36 && offsetof(ClipRecord, markers) == 40,
+                   "clip record header fields");
+LUMA_STATIC_ASSERT(offsetof(ClipRecord, vidMarkIn) == 88 && offsetof(ClipRecord, vidMarkOut) == 92 &&
+                       offsetof(ClipRecord, audMarkIn) == 96 && offsetof(ClipRecord, audMarkOut) == 100 &&
+                       offsetof(ClipRecord, tdb) == 104 && offsetof(ClipRecord, links) == 116 &&
+                       offsetof(ClipRecord, lockaspect) == 124 && offsetof(ClipRecord, data) == 125 &&
+                       offsetof(ClipRecord, mediaType) == 139 && offsetof(ClipRecord, title) == 143 &&
+                       offsetof(ClipRecord, aspectcolor) == 175 && offsetof(ClipRecord, markcount) == 179 &&
+                       offsetof(ClipRecord, moremarkers) == 181 && offsetof(ClipRecord, fileH) == 185 &&
+                       offsetof(ClipRecord, magicE) == 189,
+                   "clip record fields");
+LUMA_STATIC_ASSERT(sizeof(ClipMarkerRequest) == 18 && offsetof(ClipMarkerRequest, index) == 4 &&
+                       offsetof(ClipMarkerRequest, time) == 6 && offsetof(ClipMarkerRequest, base) == 10,
+                   "marker request");
 
 /* ---- The table -------------------------------------------------------------
    Slot 208 holds a handle of 32-bit record handles indexed by clipID (entry 0

@@ -29,13 +29,9 @@ typedef struct FSSpec {
 } FSSpec;
 #pragma pack(pop)
 
-#ifdef __cplusplus
-static_assert(sizeof(FSSpec) == 266, "FSSpec is 266 bytes");
-static_assert(offsetof(FSSpec, parID) == 2, "FSSpec.parID at 2");
-static_assert(offsetof(FSSpec, name) == 6, "FSSpec.name at 6");
-#else
-_Static_assert(sizeof(FSSpec) == 266, "FSSpec is 266 bytes");
-#endif
+LUMA_STATIC_ASSERT(sizeof(FSSpec) == 266, "FSSpec is 266 bytes");
+LUMA_STATIC_ASSERT(offsetof(FSSpec, parID) == 2, "FSSpec.parID at 2");
+LUMA_STATIC_ASSERT(offsetof(FSSpec, name) == 6, "FSSpec.name at 6");
 
 /* Status codes of the file layer (fnfErr, -43, is in "lumacore/types.h"). */
 enum {

@@ -85,19 +85,17 @@ typedef struct WindowCount {
 } WindowCount;
 #pragma pack(pop)
 
-#ifdef __cplusplus
-static_assert(sizeof(HandlerMessage) == 72 && offsetof(HandlerMessage, param) == 8, "message record");
-static_assert(sizeof(HandlerEntry) == 76, "handler entry");
-static_assert(offsetof(HandlerEntry, fileNumber) == 4 && offsetof(HandlerEntry, module) == 6 &&
-                  offsetof(HandlerEntry, useCount) == 10 && offsetof(HandlerEntry, methods) == 12,
-              "handler entry fields");
-static_assert(sizeof(WindowData) == 71, "window data");
-static_assert(offsetof(WindowData, type) == 4 && offsetof(WindowData, creationArgument) == 50 &&
-                  offsetof(WindowData, handlerData) == 58,
-              "window data fields");
-static_assert(sizeof(WindowCount) == 12 && offsetof(WindowCount, count) == 4 && offsetof(WindowCount, first) == 8,
-              "window count entry");
-#endif
+LUMA_STATIC_ASSERT(sizeof(HandlerMessage) == 72 && offsetof(HandlerMessage, param) == 8, "message record");
+LUMA_STATIC_ASSERT(sizeof(HandlerEntry) == 76, "handler entry");
+LUMA_STATIC_ASSERT(offsetof(HandlerEntry, fileNumber) == 4 && offsetof(HandlerEntry, module) == 6 &&
+                       offsetof(HandlerEntry, useCount) == 10 && offsetof(HandlerEntry, methods) == 12,
+                   "handler entry fields");
+LUMA_STATIC_ASSERT(sizeof(WindowData) == 71, "window data");
+LUMA_STATIC_ASSERT(offsetof(WindowData, type) == 4 && offsetof(WindowData, creationArgument) == 50 &&
+                       offsetof(WindowData, handlerData) == 58,
+                   "window data fields");
+LUMA_STATIC_ASSERT(sizeof(WindowCount) == 12 && offsetof(WindowCount, count) == 4 && offsetof(WindowCount, first) == 8,
+                   "window count entry");
 
 enum { kHandlerTableHeader = 2 }; /* bytes of the count before the entries */
 

@@ -54,19 +54,17 @@ typedef struct FileInfoRec {
 
 enum { kMediaHasVideo = 0x0001, kMediaHasAudio = 0x0002 };
 
-#ifdef __cplusplus
-static_assert(sizeof(FileInfoRec) == 467, "FileInfoRec is 467 bytes");
-static_assert(offsetof(FileInfoRec, audio) == 16 && offsetof(FileInfoRec, video) == 28, "time bases");
-static_assert(offsetof(FileInfoRec, depth) == 40 && offsetof(FileInfoRec, flags) == 42, "depth, flags");
-static_assert(offsetof(FileInfoRec, pixelAspect) == 54, "pixel aspect record at 54");
-static_assert(offsetof(FileInfoRec, matteColor) == 67, "matte colour at 67");
-static_assert(offsetof(FileInfoRec, noDuration) == 76 && offsetof(FileInfoRec, isFramestore) == 77,
-              "noDuration at 76, isFramestore at 77");
-static_assert(offsetof(FileInfoRec, nativeValue) == 79 && offsetof(FileInfoRec, stillFrames) == 91,
-              "native base at 79, stillFrames at 91");
-static_assert(offsetof(FileInfoRec, timeText1) == 95 && offsetof(FileInfoRec, timeText4) == 211,
-              "time-information cache");
-#endif
+LUMA_STATIC_ASSERT(sizeof(FileInfoRec) == 467, "FileInfoRec is 467 bytes");
+LUMA_STATIC_ASSERT(offsetof(FileInfoRec, audio) == 16 && offsetof(FileInfoRec, video) == 28, "time bases");
+LUMA_STATIC_ASSERT(offsetof(FileInfoRec, depth) == 40 && offsetof(FileInfoRec, flags) == 42, "depth, flags");
+LUMA_STATIC_ASSERT(offsetof(FileInfoRec, pixelAspect) == 54, "pixel aspect record at 54");
+LUMA_STATIC_ASSERT(offsetof(FileInfoRec, matteColor) == 67, "matte colour at 67");
+LUMA_STATIC_ASSERT(offsetof(FileInfoRec, noDuration) == 76 && offsetof(FileInfoRec, isFramestore) == 77,
+                   "noDuration at 76, isFramestore at 77");
+LUMA_STATIC_ASSERT(offsetof(FileInfoRec, nativeValue) == 79 && offsetof(FileInfoRec, stillFrames) == 91,
+                   "native base at 79, stillFrames at 91");
+LUMA_STATIC_ASSERT(offsetof(FileInfoRec, timeText1) == 95 && offsetof(FileInfoRec, timeText4) == 211,
+                   "time-information cache");
 
 /* ---- Registration and lookup ------------------------------------------- */
 

@@ -167,10 +167,10 @@ void storeField32(void *record, size_t offset, T value) {
 }  // namespace luma
 typedef luma::Field32<Handle> Handle32;
 typedef luma::Field32<Ptr> Ptr32;
-static_assert(sizeof(Handle32) == 4 && sizeof(Ptr32) == 4, "32-bit fields");
 #else
 typedef uint32_t Handle32;
 typedef uint32_t Ptr32;
 #endif
+LUMA_STATIC_ASSERT(sizeof(Handle32) == 4 && sizeof(Ptr32) == 4, "32-bit fields");
 
 #endif

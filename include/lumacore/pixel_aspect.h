@@ -49,15 +49,11 @@ typedef struct PixelAspectRec {
 } PixelAspectRec;
 #pragma pack(pop)
 
-#ifdef __cplusplus
-static_assert(sizeof(PixelAspectRec) == 8, "PixelAspectRec is 8 bytes");
-static_assert(offsetof(PixelAspectRec, current) == 0 && offsetof(PixelAspectRec, described) == 4,
-              "current at 0, described at 4");
-static_assert(sizeof(((FileInfoRec *)0)->pixelAspect) == sizeof(PixelAspectRec),
-              "the media information holds one record");
-#else
-_Static_assert(sizeof(PixelAspectRec) == 8, "PixelAspectRec is 8 bytes");
-#endif
+LUMA_STATIC_ASSERT(sizeof(PixelAspectRec) == 8, "PixelAspectRec is 8 bytes");
+LUMA_STATIC_ASSERT(offsetof(PixelAspectRec, current) == 0 && offsetof(PixelAspectRec, described) == 4,
+                   "current at 0, described at 4");
+LUMA_STATIC_ASSERT(sizeof(((FileInfoRec *)0)->pixelAspect) == sizeof(PixelAspectRec),
+                   "the media information holds one record");
 
 /* ---- Ratios ------------------------------------------------------------ */
 

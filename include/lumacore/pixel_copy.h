@@ -193,17 +193,14 @@ LUMA_API void PalToRGBQuad(const LumaPalette *palette, DibColor *table, int32_t 
 
 LUMA_EXTERN_C_END
 
-#ifdef __cplusplus
-static_assert(sizeof(DibHeader) == 40);
-static_assert(offsetof(DibHeader, bitCount) == 14 && offsetof(DibHeader, compression) == 16 &&
-              offsetof(DibHeader, imageSize) == 20 && offsetof(DibHeader, colorsUsed) == 32);
-static_assert(sizeof(DibColor) == 4 && sizeof(PaletteEntry) == 4);
-static_assert(sizeof(LumaPalette) == 1028 && offsetof(LumaPalette, entries) == 4);
-static_assert(sizeof(PixelRowTable) == kPixelRowCount * sizeof(PixelRowProc) &&
-              offsetof(PixelRowTable, rows[kPixelRowCopy32]) == 11 * sizeof(PixelRowProc));
-#else
-_Static_assert(sizeof(DibHeader) == 40, "DibHeader layout");
-_Static_assert(sizeof(LumaPalette) == 1028, "LumaPalette layout");
-#endif
+LUMA_STATIC_ASSERT(sizeof(DibHeader) == 40, "the bitmap header is 40 bytes");
+LUMA_STATIC_ASSERT(offsetof(DibHeader, bitCount) == 14 && offsetof(DibHeader, compression) == 16 &&
+                   offsetof(DibHeader, imageSize) == 20 && offsetof(DibHeader, colorsUsed) == 32,
+                   "bitmap header fields");
+LUMA_STATIC_ASSERT(sizeof(DibColor) == 4 && sizeof(PaletteEntry) == 4, "colour entries are 4 bytes");
+LUMA_STATIC_ASSERT(sizeof(LumaPalette) == 1028 && offsetof(LumaPalette, entries) == 4, "palette of 256 entries");
+LUMA_STATIC_ASSERT(sizeof(PixelRowTable) == kPixelRowCount * sizeof(PixelRowProc) &&
+                   offsetof(PixelRowTable, rows[kPixelRowCopy32]) == 11 * sizeof(PixelRowProc),
+                   "row routine table");
 
 #endif

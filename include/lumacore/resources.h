@@ -24,10 +24,8 @@ typedef struct ResourceTrailer {
   int32_t dataLength;
 } ResourceTrailer;
 #pragma pack(pop)
-#ifdef __cplusplus
-static_assert(sizeof(ResourceTrailer) == 10, "the trailer is 10 bytes");
-static_assert(offsetof(ResourceTrailer, type) == 2 && offsetof(ResourceTrailer, dataLength) == 6, "trailer fields");
-#endif
+LUMA_STATIC_ASSERT(sizeof(ResourceTrailer) == 10, "the trailer is 10 bytes");
+LUMA_STATIC_ASSERT(offsetof(ResourceTrailer, type) == 2 && offsetof(ResourceTrailer, dataLength) == 6, "trailer fields");
 
 /* Modules: 32-bit identifiers; -1 for failure. */
 LUMA_API int32_t InitResMgr(const char *enginePath);

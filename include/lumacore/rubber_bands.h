@@ -40,13 +40,11 @@ typedef struct RubberPoint {
 } RubberPoint;
 #pragma pack(pop)
 
-#ifdef __cplusplus
-static_assert(sizeof(RubberBandHeader) == 8 && offsetof(RubberBandHeader, count) == 2 &&
-                  offsetof(RubberBandHeader, kind) == 6,
-              "band header");
-static_assert(sizeof(RubberPoint) == 8 && offsetof(RubberPoint, height) == 4 && offsetof(RubberPoint, level) == 6,
-              "band point");
-#endif
+LUMA_STATIC_ASSERT(sizeof(RubberBandHeader) == 8 && offsetof(RubberBandHeader, count) == 2 &&
+                       offsetof(RubberBandHeader, kind) == 6,
+                   "band header");
+LUMA_STATIC_ASSERT(sizeof(RubberPoint) == 8 && offsetof(RubberPoint, height) == 4 && offsetof(RubberPoint, level) == 6,
+                   "band point");
 
 enum {
   kRubberPan = 0,

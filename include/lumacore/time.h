@@ -13,10 +13,8 @@ typedef struct TDB {
   int32_t samp;  /* ticks per frame or sample */
 } TDB;
 
-#ifdef __cplusplus
-static_assert(sizeof(TDB) == 12, "TDB is 12 bytes");
-static_assert(offsetof(TDB, scale) == 4 && offsetof(TDB, samp) == 8, "TDB fields");
-#endif
+LUMA_STATIC_ASSERT(sizeof(TDB) == 12, "TDB is 12 bytes");
+LUMA_STATIC_ASSERT(offsetof(TDB, scale) == 4 && offsetof(TDB, samp) == 8, "TDB fields");
 
 /* ---- Status of the time arithmetic ----------------------------------- */
 

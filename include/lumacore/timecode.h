@@ -65,11 +65,9 @@ typedef struct TimecodeValue {
   uint8_t dropFrame; /* 1: drop-frame */
   uint8_t standard;  /* kTimecodeStandard...; others count as 30 */
 } TimecodeValue;
-#ifdef __cplusplus
-static_assert(sizeof(TimecodeValue) == 8, "TimecodeValue is 8 bytes");
-static_assert(offsetof(TimecodeValue, dropFrame) == 4 && offsetof(TimecodeValue, standard) == 5,
-              "TimecodeValue fields");
-#endif
+LUMA_STATIC_ASSERT(sizeof(TimecodeValue) == 8, "TimecodeValue is 8 bytes");
+LUMA_STATIC_ASSERT(offsetof(TimecodeValue, dropFrame) == 4 && offsetof(TimecodeValue, standard) == 5,
+                   "TimecodeValue fields");
 
 /* Binary-coded decimal timecode, from bit 0: 2 bits kept, hour tens (2),
    hour units (4), 1 kept, minute tens (3), minute units (4), 1 kept, second

@@ -141,37 +141,35 @@ typedef struct TrackItem {
 } TrackItem;
 #pragma pack(pop)
 
-#ifdef __cplusplus
-static_assert(sizeof(TrackRec) == 24, "the track record is 24 bytes");
-static_assert(offsetof(TrackRec, active) == 4 && offsetof(TrackRec, output) == 6 &&
-                  offsetof(TrackRec, shy) == 7 && offsetof(TrackRec, name) == 8 &&
-                  offsetof(TrackRec, linked) == 12 && offsetof(TrackRec, hilitesection) == 14 &&
-                  offsetof(TrackRec, type) == 16 && offsetof(TrackRec, mapping) == 18 &&
-                  offsetof(TrackRec, disabled) == 20 && offsetof(TrackRec, selected) == 22,
-              "track record fields");
-static_assert(sizeof(ItemPoint) == 8, "item point");
-static_assert(sizeof(TrackItem) == 169, "the track item is 169 bytes");
-static_assert(offsetof(TrackItem, itemOptions) == 4 && offsetof(TrackItem, start) == 6 &&
-                  offsetof(TrackItem, end) == 10 && offsetof(TrackItem, gainBand) == 14 &&
-                  offsetof(TrackItem, panBand) == 18 && offsetof(TrackItem, keyColor) == 22 &&
-                  offsetof(TrackItem, keyType) == 38 && offsetof(TrackItem, garbageMatte) == 40,
-              "item fields up to the garbage matte");
-static_assert(offsetof(TrackItem, transEdges) == 72 && offsetof(TrackItem, transSelected) == 73 &&
-                  offsetof(TrackItem, transTrackOrder) == 80 && offsetof(TrackItem, transReverse) == 81 &&
-                  offsetof(TrackItem, transAntiAlias) == 82 && offsetof(TrackItem, transStartPercent) == 83 &&
-                  offsetof(TrackItem, transEndPercent) == 85 && offsetof(TrackItem, transBorderWidth) == 87 &&
-                  offsetof(TrackItem, transBorderColor) == 89 && offsetof(TrackItem, transStart) == 93 &&
-                  offsetof(TrackItem, transEnd) == 101 && offsetof(TrackItem, transCentre) == 109 &&
-                  offsetof(TrackItem, transSettings) == 117 && offsetof(TrackItem, transIcon) == 121,
-              "item transition fields");
-static_assert(offsetof(TrackItem, filters) == 125 && offsetof(TrackItem, motion) == 137 &&
-                  offsetof(TrackItem, keyData) == 141 && offsetof(TrackItem, fieldOptions) == 145 &&
-                  offsetof(TrackItem, opacityPercent) == 147 && offsetof(TrackItem, frameRate) == 150 &&
-                  offsetof(TrackItem, clipH) == 152 && offsetof(TrackItem, keyOption) == 158 &&
-                  offsetof(TrackItem, motionDisabled) == 159 && offsetof(TrackItem, holdStart) == 161 &&
-                  offsetof(TrackItem, holdEnd) == 165,
-              "item fields from the filter list on");
-#endif
+LUMA_STATIC_ASSERT(sizeof(TrackRec) == 24, "the track record is 24 bytes");
+LUMA_STATIC_ASSERT(offsetof(TrackRec, active) == 4 && offsetof(TrackRec, output) == 6 &&
+                       offsetof(TrackRec, shy) == 7 && offsetof(TrackRec, name) == 8 &&
+                       offsetof(TrackRec, linked) == 12 && offsetof(TrackRec, hilitesection) == 14 &&
+                       offsetof(TrackRec, type) == 16 && offsetof(TrackRec, mapping) == 18 &&
+                       offsetof(TrackRec, disabled) == 20 && offsetof(TrackRec, selected) == 22,
+                   "track record fields");
+LUMA_STATIC_ASSERT(sizeof(ItemPoint) == 8, "item point");
+LUMA_STATIC_ASSERT(sizeof(TrackItem) == 169, "the track item is 169 bytes");
+LUMA_STATIC_ASSERT(offsetof(TrackItem, itemOptions) == 4 && offsetof(TrackItem, start) == 6 &&
+                       offsetof(TrackItem, end) == 10 && offsetof(TrackItem, gainBand) == 14 &&
+                       offsetof(TrackItem, panBand) == 18 && offsetof(TrackItem, keyColor) == 22 &&
+                       offsetof(TrackItem, keyType) == 38 && offsetof(TrackItem, garbageMatte) == 40,
+                   "item fields up to the garbage matte");
+LUMA_STATIC_ASSERT(offsetof(TrackItem, transEdges) == 72 && offsetof(TrackItem, transSelected) == 73 &&
+                       offsetof(TrackItem, transTrackOrder) == 80 && offsetof(TrackItem, transReverse) == 81 &&
+                       offsetof(TrackItem, transAntiAlias) == 82 && offsetof(TrackItem, transStartPercent) == 83 &&
+                       offsetof(TrackItem, transEndPercent) == 85 && offsetof(TrackItem, transBorderWidth) == 87 &&
+                       offsetof(TrackItem, transBorderColor) == 89 && offsetof(TrackItem, transStart) == 93 &&
+                       offsetof(TrackItem, transEnd) == 101 && offsetof(TrackItem, transCentre) == 109 &&
+                       offsetof(TrackItem, transSettings) == 117 && offsetof(TrackItem, transIcon) == 121,
+                   "item transition fields");
+LUMA_STATIC_ASSERT(offsetof(TrackItem, filters) == 125 && offsetof(TrackItem, motion) == 137 &&
+                       offsetof(TrackItem, keyData) == 141 && offsetof(TrackItem, fieldOptions) == 145 &&
+                       offsetof(TrackItem, opacityPercent) == 147 && offsetof(TrackItem, frameRate) == 150 &&
+                       offsetof(TrackItem, clipH) == 152 && offsetof(TrackItem, keyOption) == 158 &&
+                       offsetof(TrackItem, motionDisabled) == 159 && offsetof(TrackItem, holdStart) == 161 &&
+                       offsetof(TrackItem, holdEnd) == 165,
+                   "item fields from the filter list on");
 
 enum { kTrackRecSize = 24, kTrackItemSize = 169 };
 
@@ -243,11 +241,9 @@ typedef struct TrackSegQuery {
   TrackItem *item; /* GetTrackSeg: where the item is copied; GetTrackSegPtr: set to the item */
   Handle timeline;
 } TrackSegQuery;
-#ifdef __cplusplus
-static_assert(offsetof(TrackSegQuery, time) == 8 && offsetof(TrackSegQuery, item) == 16 &&
-                  offsetof(TrackSegQuery, timeline) == 24 && sizeof(TrackSegQuery) == 32,
-              "segment query");
-#endif
+LUMA_STATIC_ASSERT(offsetof(TrackSegQuery, time) == 8 && offsetof(TrackSegQuery, item) == 16 &&
+                       offsetof(TrackSegQuery, timeline) == 24 && sizeof(TrackSegQuery) == 32,
+                   "segment query");
 
 /* The item holding the time on the track, copied whole, and the fileID of
    its clip; 0 (nothing copied) when the track's output is off, no item holds
