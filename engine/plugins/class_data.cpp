@@ -3,17 +3,19 @@
 // share a value. The first value stored under a key stays.
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "engine/runtime/byte_reader.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
 #include "lumacore/plugin_discovery.h"
+#include "lumacore/plugin_utilities.h"
 
 namespace {
 
 // Values are pointer-sized: plug-ins share addresses through them.
 struct ClassPair {
-  uint32_t key;
+  int32_t key;
   uint32_t reserved;
   intptr_t value;
 };
@@ -21,7 +23,7 @@ static_assert(sizeof(ClassPair) == 16, "class data pairs");
 
 Handle pairs() { return reinterpret_cast<Handle>(GetAGlobal(kSlotClassData)); }
 
-std::optional<intptr_t> storedValue(uint32_t key) {
+std::optional<intptr_t> storedValue(int32_t key) {
   const auto bytes = luma::handleBytes(pairs());
   for (size_t at = 0; at + sizeof(ClassPair) <= bytes.size(); at += sizeof(ClassPair)) {
     ClassPair pair;
@@ -31,11 +33,15 @@ std::optional<intptr_t> storedValue(uint32_t key) {
   return std::nullopt;
 }
 
+// The suite that plug-ins receive holds these very functions.
+static_assert(std::is_same_v<decltype(&SetClassData), SetClassDataProc> &&
+              std::is_same_v<decltype(&GetClassData), GetClassDataProc>);
+
 }  // namespace
 
 extern "C" {
 
-intptr_t SetClassData(uint32_t key, intptr_t value) {
+intptr_t SetClassData(int32_t key, intptr_t value) {
   if (const auto stored = storedValue(key)) return *stored;
   Handle list = pairs();
   if (list == nullptr) {
@@ -48,6 +54,6 @@ intptr_t SetClassData(uint32_t key, intptr_t value) {
   return 0;
 }
 
-intptr_t GetClassData(uint32_t key) { return storedValue(key).value_or(0); }
+intptr_t GetClassData(int32_t key) { return storedValue(key).value_or(0); }
 
 }  // extern "C"

@@ -47,8 +47,8 @@ LUMA_API int32_t PlugVersionCheck(int16_t fileNumber, FourCC kind);
    stores the value when the key is new and returns 0; a key already there
    keeps its first value, which is returned. GetClassData gives the value,
    0 for an unknown key. Values are pointer-sized. */
-LUMA_API intptr_t SetClassData(uint32_t key, intptr_t value);
-LUMA_API intptr_t GetClassData(uint32_t key);
+LUMA_API intptr_t SetClassData(int32_t key, intptr_t value);
+LUMA_API intptr_t GetClassData(int32_t key);
 
 /* The handler type that opens a clip: a 'VCLP' or 'sfil' handler becomes
    'FAST' when a 'FAST' window exists, slot 195 is not negative, and Shift is
