@@ -10,14 +10,8 @@
 #include <set>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMA_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMA_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef LUMA_LEAK_CHECKED
+#include "engine/runtime/memory_poison.hpp"
+#ifdef LUMA_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -209,7 +203,10 @@ bool ensure() {
     return false;
   }
   s.freeBytes = s.bytes - kMasterAreaBytes;
-#ifdef LUMA_LEAK_CHECKED
+  // Nothing is handed out yet: the master-pointer area (records are shown as
+  // they are taken) and the runs stay hidden until they are.
+  poison::hide(reinterpret_cast<void *>(s.base), s.bytes);
+#ifdef LUMA_ADDRESS_SANITIZER
   // The leak checker does not look into our own mapping: the data of large
   // handles is reached only through the master pointers, so their area is
   // made a root for it.
@@ -247,6 +244,7 @@ void releaseRun(void *run, size_t length, size_t dirtyBytes) {
   if (!run || length == 0) return;
   State &s = state();
   length = roundToPages(length);
+  poison::hide(run, length);
   if (length > kCachedRunBytes) {
     returnToMaps(s, run, length);
     return;
