@@ -24,6 +24,8 @@
 namespace luma::memory::poison {
 
 #ifdef LUMA_ADDRESS_SANITIZER
+inline constexpr bool kActive = true;
+
 // Bytes nobody outside the manager may touch, and bytes handed out. The
 // sanitizer tracks 8-byte granules by how many of their first bytes may be
 // touched, so a hidden range must end a granule or be followed by hidden
@@ -52,6 +54,8 @@ class Reach {
   const char *firstHidden_;
 };
 #else
+inline constexpr bool kActive = false;
+
 inline void hide(const void *, size_t) {}
 inline void show(const void *, size_t) {}
 class Reach {
