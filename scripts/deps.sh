@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+#   scripts/deps.sh          g++ and the libraries of the tests and benchmarks
+#   scripts/deps.sh --fuzz   clang too, for the libFuzzer targets
+# libclang-rt-14-dev is always needed: its FuzzedDataProvider.h is read by
+# the fuzz targets that the test suite builds to replay their corpora.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev)
-if [[ "${1:-}" == "--fuzz" ]]; then packages+=(clang libclang-rt-14-dev); fi
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev)
+if [[ "${1:-}" == "--fuzz" ]]; then packages+=(clang); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

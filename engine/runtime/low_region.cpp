@@ -10,14 +10,8 @@
 #include <set>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMA_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMA_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef LUMA_LEAK_CHECKED
+#include "engine/runtime/memory_poison.hpp"
+#ifdef LUMA_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -49,7 +43,14 @@ struct State {
   Kept kept[16] = {};
   size_t keptCount = 0;
   size_t keptBytes = 0;
+  // Sanitizer builds: the run area is poisoned up to this offset. Runs
+  // come and go back poisoned; the part of the area that was never handed
+  // out is poisoned a window ahead of the highest run so far, so that the
+  // cost follows the memory used rather than the region's size.
+  size_t hiddenTo = 0;
 };
+
+constexpr size_t kHiddenAheadBytes = 16 * kMiB;
 
 State &state() {
   static State s;
@@ -183,6 +184,16 @@ void returnToMaps(State &s, void *run, size_t length) {
   }
 }
 
+// Keeps the window ahead of a run that ends at `end` (an offset) poisoned.
+void hideAhead(State &s, size_t end) {
+  if constexpr (poison::kActive) {
+    const size_t to = std::min(end + kHiddenAheadBytes, s.bytes);
+    if (to <= s.hiddenTo) return;
+    poison::hide(reinterpret_cast<void *>(s.base + s.hiddenTo), to - s.hiddenTo);
+    s.hiddenTo = to;
+  }
+}
+
 void dropKept(State &s, size_t index) {
   const State::Kept run = s.kept[index];
   for (size_t i = index + 1; i < s.keptCount; ++i) s.kept[i - 1] = s.kept[i];
@@ -209,7 +220,12 @@ bool ensure() {
     return false;
   }
   s.freeBytes = s.bytes - kMasterAreaBytes;
-#ifdef LUMA_LEAK_CHECKED
+  // Nothing is handed out yet: the master-pointer area (records are shown as
+  // they are taken) and the runs stay hidden until they are.
+  poison::hide(reinterpret_cast<void *>(s.base), kMasterAreaBytes);
+  s.hiddenTo = kMasterAreaBytes;
+  hideAhead(s, kMasterAreaBytes);
+#ifdef LUMA_ADDRESS_SANITIZER
   // The leak checker does not look into our own mapping: the data of large
   // handles is reached only through the master pointers, so their area is
   // made a root for it.
@@ -240,6 +256,7 @@ void *allocateRun(size_t length, size_t *dirtyBytes) {
     trimCache();
     run = takeFromMaps(s, length);
   }
+  if (run) hideAhead(s, reinterpret_cast<uintptr_t>(run) - s.base + length);
   return run;
 }
 
@@ -247,6 +264,7 @@ void releaseRun(void *run, size_t length, size_t dirtyBytes) {
   if (!run || length == 0) return;
   State &s = state();
   length = roundToPages(length);
+  poison::hide(run, length);
   if (length > kCachedRunBytes) {
     returnToMaps(s, run, length);
     return;

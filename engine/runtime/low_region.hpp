@@ -47,7 +47,8 @@ inline constexpr size_t kMasterAreaBytes = kMasterBlockBytes * kMasterBlockLimit
 char *masterArea();
 
 // A run of whole pages from the rest of the region; null when the region is
-// full. *dirtyBytes receives how many bytes from the run's start may still
+// full. In a sanitizer build a run comes and goes back hidden (poisoned):
+// its user shows what it hands out. *dirtyBytes receives how many bytes from the run's start may still
 // hold old data: 0 for pages that are fresh or were returned to the system,
 // which read as zeros.
 void *allocateRun(size_t length, size_t *dirtyBytes);

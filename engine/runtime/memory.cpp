@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/runtime/low_region.hpp"
+#include "engine/runtime/memory_poison.hpp"
 #include "engine/runtime/memory_zones.hpp"
 
 using namespace luma::memory;
@@ -42,6 +44,29 @@ uint32_t visibleSize(const MasterPointer *mp) {
     return mp->size > kResourceTrailerBytes ? mp->size - kResourceTrailerBytes : 0;
   return mp->size;
 }
+
+// A resource handle's trailer is hidden from callers while the handle holds
+// it (in a sanitizer build, a caller's read or write there is reported).
+void hideTrailer(const MasterPointer *mp) {
+  const uint32_t visible = visibleSize(mp);
+  if (mp->data && visible < mp->size) poison::hide(mp->data + visible, mp->size - visible);
+}
+
+// For an operation that works on a handle's whole data (it resizes the
+// handle, or moves the bytes and a resource trailer with them): the trailer
+// is shown for the scope and hidden again where it then lies.
+class WholeData {
+ public:
+  explicit WholeData(MasterPointer *mp) : mp_(mp) {
+    if (mp_->data) poison::show(mp_->data, mp_->size);
+  }
+  ~WholeData() { hideTrailer(mp_); }
+  WholeData(const WholeData &) = delete;
+  WholeData &operator=(const WholeData &) = delete;
+
+ private:
+  MasterPointer *mp_;
+};
 
 // The record behind a handle for the state calls; null, with -111, for a
 // null handle or one that is not ours (nothing is then written).
@@ -167,6 +192,7 @@ int16_t setHandleSize(MasterPointer *mp, int32_t newSize) {
 // found again after the data moves. Nothing is written when the handle
 // cannot grow (MemError -108).
 OSErr insertBytes(MasterPointer *mp, size_t offset, const void *source, size_t length) {
+  const WholeData whole(mp);
   const size_t oldSize = mp->size;
   if (oldSize + length > INT32_MAX) {
     gMemError = memFullErr;
@@ -272,7 +298,9 @@ int16_t ScSetHandleSize(Handle h, int32_t newSize) {
     gMemError = memWZErr;
     return 1;
   }
-  return setHandleSize(recordOf(h), newSize);
+  MasterPointer *mp = recordOf(h);
+  const WholeData whole(mp);
+  return setHandleSize(mp, newSize);
 }
 
 Handle ScHLock(Handle h) {
@@ -299,7 +327,13 @@ int16_t IsPurgeableHandle(Handle h) {
   return mp && (mp->flags & (kPurgeable | kLocked)) == kPurgeable ? 1 : 0;
 }
 
-void SetResHandle(Handle h, int32_t flag) { setStateBit(h, kResource, (flag & 1) != 0); }
+void SetResHandle(Handle h, int32_t flag) {
+  setStateBit(h, kResource, (flag & 1) != 0);
+  if (MasterPointer *mp = isLiveRecord(h) ? recordOf(h) : nullptr) {
+    if (mp->data) poison::show(mp->data, mp->size);  // a detached handle shows its trailer again
+    hideTrailer(mp);
+  }
+}
 
 OSErr ScHandToHand(Handle *h) {
   gMemError = noErr;
@@ -474,6 +508,7 @@ void DeleteHandItem(int32_t index, Handle h, int16_t itemSize) {
   }
   if (itemSize <= 0) return;
   MasterPointer *mp = recordOf(h);
+  const WholeData whole(mp);
   const auto item = static_cast<uint32_t>(itemSize);
   const uint32_t count = visibleSize(mp) / item;
   if (index < 0 || static_cast<uint32_t>(index) >= count) return;  // no such item: nothing to delete
@@ -501,6 +536,8 @@ int32_t GetMaxAllocInHeap(void) { return maxAllocInHeap(); }
 void SetMaxAllocInHeap(int32_t bytes) { setMaxAllocInHeap(bytes); }
 
 int32_t ScMaxMem(const int32_t *value) { return value ? *value : 0; }
+
+Boolean ScInLowRegion(const void *address) { return luma::memory::low::contains(address) ? 1 : 0; }
 
 }  // extern "C"
 

@@ -28,29 +28,45 @@ void SmallHeap::init(char *base, uint32_t start, uint32_t limit, uint32_t cleanF
   top_ = start;
   binMap_ = 0;
   std::fill(std::begin(bins_), std::end(bins_), 0u);
-  *at(top_) = ChunkHeader{};
+  setHead(top_, ChunkHeader{});
   clean_ = std::max(cleanFrom, start + kHeaderBytes);
+}
+
+void SmallHeap::setBytesAndFlags(uint32_t offset, uint32_t bytesAndFlags) {
+  ChunkHeader h = head(offset);
+  h.bytesAndFlags = bytesAndFlags;
+  setHead(offset, h);
+}
+
+void SmallHeap::setPreviousBytes(uint32_t offset, uint32_t previousBytes) {
+  ChunkHeader h = head(offset);
+  h.previousBytes = previousBytes;
+  setHead(offset, h);
+}
+
+void SmallHeap::showPayload(uint32_t offset, size_t bytes) const {
+  const char *payload = base_ + offset + kHeaderBytes;
+  const size_t room = bytesAt(offset) - kHeaderBytes;
+  poison::show(payload, bytes);
+  poison::hide(payload + bytes, room - bytes);
 }
 
 void SmallHeap::link(uint32_t offset, uint32_t chunkBytes) {
   const int bin = binOf(chunkBytes);
-  uint32_t *l = links(offset);
-  l[0] = bins_[bin];
-  l[1] = 0;
-  if (bins_[bin]) links(bins_[bin])[1] = offset;
+  setLinks(offset, Links{bins_[bin], 0});
+  if (bins_[bin]) setLinks(bins_[bin], Links{linksAt(bins_[bin]).next, offset});
   bins_[bin] = offset;
   binMap_ |= uint64_t{1} << bin;
 }
 
 void SmallHeap::unlink(uint32_t offset) {
-  const int bin = binOf(at(offset)->bytesAndFlags & kSizeMask);
-  const uint32_t next = links(offset)[0];
-  const uint32_t prev = links(offset)[1];
-  if (prev)
-    links(prev)[0] = next;
+  const int bin = binOf(bytesAt(offset));
+  const Links l = linksAt(offset);
+  if (l.prev)
+    setLinks(l.prev, Links{l.next, linksAt(l.prev).prev});
   else
-    bins_[bin] = next;
-  if (next) links(next)[1] = prev;
+    bins_[bin] = l.next;
+  if (l.next) setLinks(l.next, Links{linksAt(l.next).next, l.prev});
   if (!bins_[bin]) binMap_ &= ~(uint64_t{1} << bin);
 }
 
@@ -63,8 +79,8 @@ uint32_t SmallHeap::takeFree(uint32_t chunkBytes) {
       return offset;
     }
   } else {
-    for (uint32_t offset = bins_[bin]; offset; offset = links(offset)[0]) {
-      if ((at(offset)->bytesAndFlags & kSizeMask) >= chunkBytes) {
+    for (uint32_t offset = bins_[bin]; offset; offset = linksAt(offset).next) {
+      if (bytesAt(offset) >= chunkBytes) {
         unlink(offset);
         return offset;
       }
@@ -82,19 +98,20 @@ uint32_t SmallHeap::takeFree(uint32_t chunkBytes) {
 // large enough remainder back to the bins. The remainder's neighbours are in
 // use (free chunks never touch each other or the top area).
 void SmallHeap::split(uint32_t offset, uint32_t chunkBytes, uint32_t flags) {
-  ChunkHeader *chunk = at(offset);
-  const uint32_t have = chunk->bytesAndFlags & kSizeMask;
+  ChunkHeader chunk = head(offset);
+  const uint32_t have = chunk.bytesAndFlags & kSizeMask;
   if (have - chunkBytes >= kMinChunk) {
     const uint32_t rest = offset + chunkBytes;
-    *at(rest) = ChunkHeader{chunkBytes, have - chunkBytes, 0, 0};
-    at(offset + have)->previousBytes = have - chunkBytes;
+    setHead(rest, ChunkHeader{chunkBytes, have - chunkBytes, 0, 0});
+    setPreviousBytes(offset + have, have - chunkBytes);
     link(rest, have - chunkBytes);
   } else {
     chunkBytes = have;
   }
-  chunk->bytesAndFlags = chunkBytes | kInUse | flags;
-  chunk->ownerWord0 = 0;
-  chunk->ownerWord1 = 0;
+  chunk.bytesAndFlags = chunkBytes | kInUse | flags;
+  chunk.ownerWord0 = 0;
+  chunk.ownerWord1 = 0;
+  setHead(offset, chunk);
 }
 
 // Zeroes [from, to) where it is not known to be zero already.
@@ -108,33 +125,34 @@ char *SmallHeap::allocate(size_t bytes, uint32_t flags) {
   const uint32_t need = chunkFor(bytes);
   if (uint32_t offset = takeFree(need)) {
     split(offset, need, flags);
+    showPayload(offset, bytes);
     zero(offset + kHeaderBytes, offset + kHeaderBytes + static_cast<uint32_t>(bytes));
     return base_ + offset + kHeaderBytes;
   }
   // The top area keeps room for its own sentinel header.
   if (size_t{top_} + need + kHeaderBytes > limit_) return nullptr;
   const uint32_t offset = top_;
-  at(offset)->bytesAndFlags = need | kInUse | flags;
-  at(offset)->ownerWord0 = 0;
-  at(offset)->ownerWord1 = 0;
+  setHead(offset, ChunkHeader{head(offset).previousBytes, need | kInUse | flags, 0, 0});
+  showPayload(offset, bytes);
   zero(offset + kHeaderBytes, offset + kHeaderBytes + static_cast<uint32_t>(bytes));
   top_ = offset + need;
-  *at(top_) = ChunkHeader{need, 0, 0, 0};
+  setHead(top_, ChunkHeader{need, 0, 0, 0});
   clean_ = std::max(clean_, top_ + kHeaderBytes);
   return base_ + offset + kHeaderBytes;
 }
 
 void SmallHeap::release(char *block) {
   uint32_t offset = static_cast<uint32_t>(block - base_) - kHeaderBytes;
-  uint32_t bytes = at(offset)->bytesAndFlags & kSizeMask;
+  uint32_t bytes = bytesAt(offset);
+  poison::hide(block, bytes - kHeaderBytes);
   const uint32_t next = offset + bytes;
-  if (next != top_ && !(at(next)->bytesAndFlags & kInUse)) {
+  if (next != top_ && !inUseAt(next)) {
     unlink(next);
-    bytes += at(next)->bytesAndFlags & kSizeMask;
+    bytes += bytesAt(next);
   }
-  if (const uint32_t below = at(offset)->previousBytes) {
+  if (const uint32_t below = head(offset).previousBytes) {
     const uint32_t prev = offset - below;
-    if (!(at(prev)->bytesAndFlags & kInUse)) {
+    if (!inUseAt(prev)) {
       unlink(prev);
       bytes += below;
       offset = prev;
@@ -144,76 +162,76 @@ void SmallHeap::release(char *block) {
     // Back into the top area; the header at offset becomes its sentinel and
     // keeps the size of the chunk below.
     top_ = offset;
-    at(offset)->bytesAndFlags = 0;
+    setBytesAndFlags(offset, 0);
     return;
   }
-  at(offset)->bytesAndFlags = bytes;
-  at(offset + bytes)->previousBytes = bytes;
+  setBytesAndFlags(offset, bytes);
+  setPreviousBytes(offset + bytes, bytes);
   link(offset, bytes);
 }
 
 char *SmallHeap::resize(char *block, size_t oldBytes, size_t newBytes) {
   if (newBytes > limit_) return nullptr;
   const uint32_t offset = static_cast<uint32_t>(block - base_) - kHeaderBytes;
-  ChunkHeader *chunk = at(offset);
-  const uint32_t flags = chunk->bytesAndFlags & ~kSizeMask;
-  const uint32_t have = chunk->bytesAndFlags & kSizeMask;
+  const ChunkHeader chunk = head(offset);
+  const uint32_t flags = chunk.bytesAndFlags & ~kSizeMask;
+  const uint32_t have = chunk.bytesAndFlags & kSizeMask;
   const uint32_t need = chunkFor(newBytes);
   const uint32_t payload = offset + kHeaderBytes;
-  const auto zeroGrowth = [&] {
+  // The block keeps its place: its new size is shown, then what it gained
+  // is cleared.
+  const auto keep = [&] {
+    showPayload(offset, newBytes);
     if (newBytes > oldBytes)
       zero(payload + static_cast<uint32_t>(oldBytes), payload + static_cast<uint32_t>(newBytes));
+    return block;
   };
 
   if (need <= have) {
     if (have - need >= kMinChunk) {
       // Cut the tail off as an in-use chunk and release it, so that it merges
       // with a free neighbour or the top area.
-      chunk->bytesAndFlags = need | flags;
+      setBytesAndFlags(offset, need | flags);
       const uint32_t rest = offset + need;
-      *at(rest) = ChunkHeader{need, (have - need) | kInUse, 0, 0};
-      at(rest + (have - need))->previousBytes = have - need;
+      setHead(rest, ChunkHeader{need, (have - need) | kInUse, 0, 0});
+      setPreviousBytes(rest + (have - need), have - need);
       release(base_ + rest + kHeaderBytes);
     }
-    zeroGrowth();
-    return block;
+    return keep();
   }
 
   const uint32_t next = offset + have;
   if (next == top_) {
     if (size_t{offset} + need + kHeaderBytes <= limit_) {
-      zeroGrowth();
-      chunk->bytesAndFlags = need | flags;
+      setBytesAndFlags(offset, need | flags);
       top_ = offset + need;
-      *at(top_) = ChunkHeader{need, 0, 0, 0};
+      setHead(top_, ChunkHeader{need, 0, 0, 0});
       clean_ = std::max(clean_, top_ + kHeaderBytes);
-      return block;
+      return keep();
     }
-  } else if (!(at(next)->bytesAndFlags & kInUse)) {
-    const uint32_t total = have + (at(next)->bytesAndFlags & kSizeMask);
+  } else if (!inUseAt(next)) {
+    const uint32_t total = have + bytesAt(next);
     if (total >= need) {
       unlink(next);
-      uint32_t keep = total;
+      uint32_t kept = total;
       if (total - need >= kMinChunk) {
-        keep = need;
+        kept = need;
         const uint32_t rest = offset + need;
-        *at(rest) = ChunkHeader{need, total - need, 0, 0};
-        at(offset + total)->previousBytes = total - need;
+        setHead(rest, ChunkHeader{need, total - need, 0, 0});
+        setPreviousBytes(offset + total, total - need);
         link(rest, total - need);
       } else {
-        at(offset + total)->previousBytes = total;
+        setPreviousBytes(offset + total, total);
       }
-      chunk->bytesAndFlags = keep | flags;
-      zeroGrowth();
-      return block;
+      setBytesAndFlags(offset, kept | flags);
+      return keep();
     }
   }
 
   char *moved = allocate(newBytes, flags & kPointerBlock);
   if (!moved) return nullptr;
   std::memcpy(moved, block, std::min(oldBytes, newBytes));
-  header(moved)->ownerWord0 = chunk->ownerWord0;
-  header(moved)->ownerWord1 = chunk->ownerWord1;
+  setOwnerWords(moved, chunk.ownerWord0, chunk.ownerWord1);
   release(block);
   return moved;
 }
@@ -224,9 +242,9 @@ bool SmallHeap::holds(const void *block, uint32_t flags) const {
   if (!base_ || address < first || (address & 15) != 0) return false;
   const uintptr_t offset = address - reinterpret_cast<uintptr_t>(base_) - kHeaderBytes;
   if (offset >= top_) return false;
-  const ChunkHeader *chunk = at(static_cast<uint32_t>(offset));
-  const uint32_t bytes = chunk->bytesAndFlags & kSizeMask;
-  return (chunk->bytesAndFlags & (kInUse | kPointerBlock)) == (kInUse | flags) && bytes >= kMinChunk &&
+  const ChunkHeader chunk = head(static_cast<uint32_t>(offset));
+  const uint32_t bytes = chunk.bytesAndFlags & kSizeMask;
+  return (chunk.bytesAndFlags & (kInUse | kPointerBlock)) == (kInUse | flags) && bytes >= kMinChunk &&
          offset + bytes <= top_;
 }
 

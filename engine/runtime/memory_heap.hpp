@@ -1,11 +1,15 @@
 // The private heap behind one heap zone: boundary-tag chunks inside one run
 // of the low region, with size-binned free lists and a top area that grows
 // upwards. Blocks are zero-filled when handed out and when they grow, and
-// every block's address is a multiple of 16.
+// every block's address is a multiple of 16. In a sanitizer build only the
+// requested bytes of each block are shown: headers, free chunks, the top
+// area and each block's unused tail stay hidden (memory_poison.hpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/runtime/memory_poison.hpp"
 
 namespace luma::memory {
 
@@ -44,8 +48,12 @@ class SmallHeap {
   // Offset below which memory has been used (for recycling the run).
   uint32_t highWater() const { return clean_; }
 
-  static ChunkHeader *header(void *block) {
-    return reinterpret_cast<ChunkHeader *>(static_cast<char *>(block) - kHeaderBytes);
+  // The owner's two words in the header of an in-use block.
+  static void setOwnerWords(char *block, uint32_t word0, uint32_t word1) {
+    ChunkHeader h = poison::load<ChunkHeader>(block - kHeaderBytes);
+    h.ownerWord0 = word0;
+    h.ownerWord1 = word1;
+    poison::store(block - kHeaderBytes, h);
   }
 
  private:
@@ -53,8 +61,22 @@ class SmallHeap {
   static constexpr uint32_t kMinChunk = 32;  // header + the two free-list links
   static constexpr uint32_t kSizeMask = ~uint32_t{15};
 
-  ChunkHeader *at(uint32_t offset) const { return reinterpret_cast<ChunkHeader *>(base_ + offset); }
-  uint32_t *links(uint32_t offset) const { return reinterpret_cast<uint32_t *>(base_ + offset + kHeaderBytes); }
+  // Chunk headers and a free chunk's links live in hidden bytes: they are
+  // read and written as values.
+  struct Links {
+    uint32_t next;
+    uint32_t prev;
+  };
+  ChunkHeader head(uint32_t offset) const { return poison::load<ChunkHeader>(base_ + offset); }
+  void setHead(uint32_t offset, const ChunkHeader &h) { poison::store(base_ + offset, h); }
+  uint32_t bytesAt(uint32_t offset) const { return head(offset).bytesAndFlags & kSizeMask; }
+  bool inUseAt(uint32_t offset) const { return (head(offset).bytesAndFlags & kInUse) != 0; }
+  void setBytesAndFlags(uint32_t offset, uint32_t bytesAndFlags);
+  void setPreviousBytes(uint32_t offset, uint32_t previousBytes);
+  Links linksAt(uint32_t offset) const { return poison::load<Links>(base_ + offset + kHeaderBytes); }
+  void setLinks(uint32_t offset, const Links &l) { poison::store(base_ + offset + kHeaderBytes, l); }
+  // Shows the first `bytes` of the in-use chunk's payload and hides the rest.
+  void showPayload(uint32_t offset, size_t bytes) const;
   static int binOf(uint32_t chunkBytes);
   static uint32_t chunkFor(size_t bytes);
   void link(uint32_t offset, uint32_t chunkBytes);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/runtime/low_region.hpp"
+#include "engine/runtime/memory_poison.hpp"
 
 namespace luma::memory {
 namespace {
@@ -38,6 +39,28 @@ MasterPointer *recordAt(uint32_t address) {
 // Records live in the low region, so their addresses fit 32 bits.
 uint32_t addressOf(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
+// A global pointer block's run starts with this header; the last two words
+// are the block's hidden header, right before the address handed out.
+struct RunHeader {
+  uint32_t magic;
+  uint32_t reserved;
+  uint32_t zoneWord;  // 0: the global zone
+  uint32_t bytes;
+};
+static_assert(sizeof(RunHeader) == kRunHeaderBytes, "run header is 16 bytes");
+static_assert(offsetof(RunHeader, zoneWord) == kRunHeaderBytes - kPointerHeaderBytes, "hidden header ends the run header");
+
+// A pointer block's hidden header: its zone and its size.
+struct HiddenHeader {
+  uint32_t zoneWord;
+  uint32_t bytes;
+};
+static_assert(sizeof(HiddenHeader) == kPointerHeaderBytes, "hidden header is 8 bytes");
+
+// A zone record may lie in a run that went back to the region (a stale
+// pointer block names it), where its bytes are hidden.
+bool zoneAlive(const Zone *zone) { return poison::load<uint32_t>(&zone->magic) == kZoneMagic; }
+
 size_t costOf(size_t size, BlockKind kind) { return kind == BlockKind::Pointer ? size + kPointerHeaderBytes : size; }
 
 bool carveMasterBlock() {
@@ -47,9 +70,11 @@ bool carveMasterBlock() {
   if (!low::ensure()) return false;
   auto *block = reinterpret_cast<MasterPointer *>(low::masterArea() + s.masterBlocks * low::kMasterBlockBytes);
   // Pushed from the top so that records are handed out in address order.
+  // Free records stay hidden: a disposed handle is no longer read.
   for (uint32_t i = kRecordsPerBlock; i-- > 0;) {
-    block[i] = MasterPointer{};
-    block[i].next = s.freeRecords;
+    MasterPointer record{};
+    record.next = s.freeRecords;
+    poison::store(&block[i], record);
     s.freeRecords = addressOf(&block[i]);
   }
   ++s.masterBlocks;
@@ -71,6 +96,7 @@ Zone *createHeapZone(size_t size) {
   size_t dirtyBytes = 0;
   void *run = low::allocateRun(runBytes, &dirtyBytes);
   if (!run) return nullptr;
+  poison::show(run, kZoneStart);
   Zone *zone = new (run) Zone{};
   zone->magic = kZoneMagic;
   zone->runBytes = static_cast<uint32_t>(runBytes);
@@ -102,24 +128,20 @@ char *globalAllocate(size_t size, BlockKind kind, bool clear) {
   // pages read as zeros, a reused run is cleared where it was used.
   if (size > UINT32_MAX - 2 * low::kPageBytes) return nullptr;
   size_t dirtyBytes = 0;
-  auto *run = static_cast<uint32_t *>(low::allocateRun(size + kRunHeaderBytes, &dirtyBytes));
+  auto *run = static_cast<char *>(low::allocateRun(size + kRunHeaderBytes, &dirtyBytes));
   if (!run) return nullptr;
-  if (dirtyBytes) std::memset(run, 0, std::min(dirtyBytes, size + kRunHeaderBytes));
-  run[0] = kRunMagic;
-  run[1] = 0;
-  run[2] = 0;  // hidden header: the global zone...
-  run[3] = static_cast<uint32_t>(size);  // ...and the block's size
-  return reinterpret_cast<char *>(run) + kRunHeaderBytes;
+  char *data = run + kRunHeaderBytes;
+  poison::show(data, size);
+  if (dirtyBytes > kRunHeaderBytes) std::memset(data, 0, std::min(dirtyBytes - kRunHeaderBytes, size));
+  poison::store(run, RunHeader{kRunMagic, 0, 0, static_cast<uint32_t>(size)});
+  return data;
 }
 
 char *heapAllocate(Zone *zone, size_t size, BlockKind kind) {
   if (systemRefuses(SystemAlloc::HeapBlock, size)) return nullptr;
   const bool pointer = kind == BlockKind::Pointer;
   char *data = zone->heap.allocate(size, pointer ? SmallHeap::kPointerBlock : 0);
-  if (data && pointer) {
-    SmallHeap::header(data)->ownerWord0 = addressOf(zone);
-    SmallHeap::header(data)->ownerWord1 = static_cast<uint32_t>(size);
-  }
+  if (data && pointer) SmallHeap::setOwnerWords(data, addressOf(zone), static_cast<uint32_t>(size));
   return data;
 }
 
@@ -142,14 +164,16 @@ bool isLiveRecord(const void *h) {
   if (!area || address < area || address - area >= s.masterBlocks * low::kMasterBlockBytes) return false;
   const uintptr_t within = (address - area) % low::kMasterBlockBytes;
   if (within % sizeof(MasterPointer) != 0 || within / sizeof(MasterPointer) >= kRecordsPerBlock) return false;
-  return (static_cast<const MasterPointer *>(h)->flags & kInUse) != 0;
+  // A free record is hidden, so the flags are read as a value.
+  return (poison::load<uint16_t>(&static_cast<const MasterPointer *>(h)->flags) & kInUse) != 0;
 }
 
 MasterPointer *takeRecord() {
   State &s = state();
   if (!s.freeRecords && !carveMasterBlock()) return nullptr;
   MasterPointer *mp = recordAt(s.freeRecords);
-  s.freeRecords = mp->next;
+  s.freeRecords = poison::load<MasterPointer>(mp).next;
+  poison::show(mp, sizeof *mp);
   *mp = MasterPointer{};
   mp->flags = kInUse;
   return mp;
@@ -157,9 +181,10 @@ MasterPointer *takeRecord() {
 
 void returnRecord(MasterPointer *mp) {
   State &s = state();
-  *mp = MasterPointer{};  // a stale handle reads as empty
+  *mp = MasterPointer{};  // a stale handle reads as empty (where it may be read at all)
   mp->next = s.freeRecords;
   s.freeRecords = addressOf(mp);
+  poison::hide(mp, sizeof *mp);
 }
 
 void attach(MasterPointer *mp, Zone *zone) {
@@ -231,7 +256,7 @@ void freeBlock(Zone *zone, char *data, size_t size, BlockKind kind, bool destroy
     } else {
       // The run may be kept with its pages: unmark it, so that a second
       // dispose of the same address is refused.
-      reinterpret_cast<uint32_t *>(data - kRunHeaderBytes)[0] = 0;
+      poison::store(data - kRunHeaderBytes, uint32_t{0});
       low::releaseRun(data - kRunHeaderBytes, size + kRunHeaderBytes, size + kRunHeaderBytes);
     }
     zone->budget -= cost;
@@ -246,7 +271,7 @@ void freeBlock(Zone *zone, char *data, size_t size, BlockKind kind, bool destroy
 
 bool handleDataFreeable(const MasterPointer *mp) {
   if (!mp->data || mp->zone == &state().global) return true;
-  return mp->zone->magic == kZoneMagic && mp->zone->heap.holds(mp->data, 0);
+  return zoneAlive(mp->zone) && mp->zone->heap.holds(mp->data, 0);
 }
 
 bool resizeInZone(MasterPointer *mp, size_t newSize) {
@@ -285,20 +310,19 @@ Zone *zoneOfPointer(const void *p, size_t *size) {
   // can be read once the address is known to lie there.
   if (!low::contains(address - kRunHeaderBytes, kRunHeaderBytes + 1)) return nullptr;
   if (reinterpret_cast<uintptr_t>(address) - low::base() < low::kMasterAreaBytes + kRunHeaderBytes) return nullptr;
-  const auto *hidden = reinterpret_cast<const uint32_t *>(address - kPointerHeaderBytes);
-  const uint32_t zoneWord = hidden[0];
-  const uint32_t bytes = hidden[1];
-  if (zoneWord == 0) {
-    const auto *run = reinterpret_cast<const uint32_t *>(address - kRunHeaderBytes);
-    if ((reinterpret_cast<uintptr_t>(run) & (low::kPageBytes - 1)) != 0 || run[0] != kRunMagic) return nullptr;
-    if (!low::contains(run, size_t{bytes} + kRunHeaderBytes)) return nullptr;
-    *size = bytes;
+  const auto hidden = poison::load<HiddenHeader>(address - kPointerHeaderBytes);
+  if (hidden.zoneWord == 0) {
+    const char *run = address - kRunHeaderBytes;
+    if ((reinterpret_cast<uintptr_t>(run) & (low::kPageBytes - 1)) != 0) return nullptr;
+    if (poison::load<RunHeader>(run).magic != kRunMagic) return nullptr;
+    if (!low::contains(run, size_t{hidden.bytes} + kRunHeaderBytes)) return nullptr;
+    *size = hidden.bytes;
     return &state().global;
   }
-  auto *zone = reinterpret_cast<Zone *>(static_cast<uintptr_t>(zoneWord));
-  if (!low::contains(zone, sizeof(Zone)) || zone->magic != kZoneMagic) return nullptr;
+  auto *zone = reinterpret_cast<Zone *>(static_cast<uintptr_t>(hidden.zoneWord));
+  if (!low::contains(zone, sizeof(Zone)) || !zoneAlive(zone)) return nullptr;
   if (!zone->heap.holds(p, SmallHeap::kPointerBlock)) return nullptr;
-  *size = bytes;
+  *size = hidden.bytes;
   return zone;
 }
 

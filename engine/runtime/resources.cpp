@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/runtime/memory_hooks.hpp"
+#include "engine/runtime/memory_poison.hpp"
 #include "engine/runtime/memory_zones.hpp"
 #include "engine/runtime/resource_cache.hpp"
 #include "engine/runtime/resource_files.hpp"
@@ -99,7 +100,8 @@ std::optional<LoadedInfo> infoOf(Handle h) {
   if (mp->data == nullptr || mp->size < sizeof(ResourceTrailer)) return std::nullopt;
   const char *trailer = mp->data + mp->size - sizeof(ResourceTrailer);
   LoadedInfo info;
-  std::memcpy(&info.trailer, trailer, sizeof info.trailer);
+  // An attached resource handle keeps its trailer hidden from callers.
+  info.trailer = memory::poison::load<ResourceTrailer>(trailer);
   const char *stored = mp->data + std::max(int32_t{info.trailer.dataLength}, int32_t{0});
   if (stored < trailer) info.name = {stored, strnlen(stored, static_cast<size_t>(trailer - stored))};
   return info;

@@ -41,9 +41,9 @@ LUMA_API void BinToStr(const TimecodeValue *value, char *out) {
   BcdToStr(word, out);
 }
 
-LUMA_API void ParseTimecode(const char *text, TimecodeValue *out) {
+LUMA_API TimecodeValue *ParseTimecode(const char *text, TimecodeValue *out) {
   using namespace luma::timecode;
-  if (out == nullptr) return;
+  if (out == nullptr) return nullptr;
   const std::string_view view(text != nullptr ? text : "");
   // The timecode ends at the first space; ';' before it means drop-frame.
   // A rate in brackets anywhere after the first character sets the
@@ -57,6 +57,7 @@ LUMA_API void ParseTimecode(const char *text, TimecodeValue *out) {
     standard = standardOfRate(leadingInt(view.substr(open + 1)));
   }
   *out = binOfText(clock, drop, standard);
+  return out;
 }
 
 LUMA_API void FormatTimecode(const TimecodeValue *value, char *out) {

@@ -42,6 +42,11 @@ void SetClipRate(int32_t clipID, float rate) {
   if (clip == nullptr || !(rate > 0.0f) || !std::isfinite(rate) || rate == clip->rate) return;
   const float old = clip->rate;
   const int32_t frame = clip->tdb.samp;
+  int32_t &in = clip->markers[kClipInMarker];
+  int32_t &out = clip->markers[kClipOutMarker];
+  // Taken before scaling: a scaled out point may land on -1, the unset value,
+  // and must still move after the in point.
+  const bool inAndOutSet = in != kUnset && out != kUnset;
   for (int index = 0; index < kClipMarkerSlots; ++index) {
     int32_t &marker = clip->markers[index];
     if (marker == kUnset) continue;
@@ -49,9 +54,7 @@ void SetClipRate(int32_t clipID, float rate) {
     const int32_t end = index == kClipOutMarker ? frame : 0;
     marker = saturated(int64_t{rescale(saturated(int64_t{marker} + end), old, rate, true, frame)} - end);
   }
-  int32_t &in = clip->markers[kClipInMarker];
-  int32_t &out = clip->markers[kClipOutMarker];
-  if (in != kUnset && out != kUnset && in >= out) out = saturated(int64_t{in} + frame);
+  if (inAndOutSet && in >= out) out = saturated(int64_t{in} + frame);
   for (int32_t &time : unnumberedMarkers(*clip)) time = rescale(time, old, rate, false, frame);
   for (int32_t *mark : {&clip->vidMarkIn, &clip->vidMarkOut, &clip->audMarkIn, &clip->audMarkOut})
     rescaleMark(*mark, old, rate, frame);

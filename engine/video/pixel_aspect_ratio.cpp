@@ -41,7 +41,11 @@ uint32_t packRatio(double numerator, double denominator) {
       n >>= 1;
       d >>= 1;
     }
-    return n << 16 | d;
+    // Halving drops both low bits and can carry a ratio near a bound past
+    // it (9999949/999995 becomes 39062/3906, above 10): such a fraction takes
+    // the real form, which never leaves the range the real ratio is in.
+    const double halved = static_cast<double>(n) / d;
+    if (d != 0 && halved <= 10 && halved >= 0.1) return n << 16 | d;
   }
   if (r == 1) return kSquare;
   // Spread over the 16-bit range: the larger half near 65535, the smaller

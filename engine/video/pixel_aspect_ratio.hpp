@@ -16,8 +16,8 @@ constexpr uint32_t denominatorOf(uint32_t ratio) { return ratio & 0xFFFFu; }
 constexpr bool isUnset(uint32_t ratio) { return ratio <= 1; }
 
 // Packs numerator / denominator. Whole numbers keep their fraction (halved
-// together until both fit 16 bits); other values are spread over the 16-bit
-// range. A zero denominator counts as 1; a zero numerator, a ratio above 10
+// together until both fit 16 bits, unless that leaves 0.1 ... 10); other
+// values are spread over the 16-bit range. A zero denominator counts as 1; a zero numerator, a ratio above 10
 // or below 0.1, and values that are negative or not finite give square.
 uint32_t packRatio(double numerator, double denominator);
 

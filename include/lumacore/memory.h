@@ -112,18 +112,27 @@ LUMA_API void SetMaxAllocInHeap(int32_t bytes);
 /* The value stored at the address; 0 for a null address. */
 LUMA_API int32_t ScMaxMem(const int32_t *value);
 
+/* 1 when the address lies in the low address region that master pointers
+   and pointer blocks come from, else 0 (also before the first allocation).
+   The 32-bit fields below accept only such addresses. */
+LUMA_API Boolean ScInLowRegion(const void *address);
+
 LUMA_EXTERN_C_END
 
 /* A Handle or pointer block stored in a 4-byte record field. Master pointers
-   and pointer blocks live below 2 GiB, so their addresses fit. */
+   and pointer blocks live in the low region below 2 GiB, so their addresses
+   fit. */
 
 #ifdef __cplusplus
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 namespace luma {
-/* Typed 32-bit field: converts both ways and refuses an address that does not
-   fit (a programming error, not a run-time condition). */
+/* Typed 32-bit field: converts both ways. Null, or an address of the low
+   region (a handle or a pointer block); any other address is refused with a
+   message on standard error and an abort (a programming error, not a
+   run-time condition): a stack or heap address that happens to lie below
+   4 GiB would otherwise pass and be used later as a handle. */
 template <class T>
 class Field32 {
  public:
@@ -140,9 +149,9 @@ class Field32 {
  private:
   static uint32_t narrow(T value) {
     const auto address = reinterpret_cast<uintptr_t>(value);
-    if (address > UINT32_MAX) {
-      std::fprintf(stderr, "lumacore: address %p does not fit a 32-bit field\n",
-                   reinterpret_cast<void *>(address));
+    if (address != 0 && !ScInLowRegion(reinterpret_cast<const void *>(address))) {
+      std::fprintf(stderr, "lumacore: address %p is no handle or pointer block of the low region: "
+                   "it does not fit a 32-bit field\n", reinterpret_cast<void *>(address));
       std::abort();
     }
     return static_cast<uint32_t>(address);

@@ -83,8 +83,9 @@ enum {
 enum { kClockTextSize = 12 };
 
 /* Timecode text with an optional rate after a space, "01:02:03:04 [25]";
-   ';' separators mean drop-frame; without a rate the project's is used. */
-LUMA_API void ParseTimecode(const char *text, TimecodeValue *out);
+   ';' separators mean drop-frame; without a rate the project's is used.
+   Returns out (null for a null out). */
+LUMA_API TimecodeValue *ParseTimecode(const char *text, TimecodeValue *out);
 /* "HH:MM:SS:FF", ';' separators when drop-frame, " [25]" or " [24]" after. */
 LUMA_API void FormatTimecode(const TimecodeValue *value, char *out);
 /* The drop flag counts at the 30 standard only. */

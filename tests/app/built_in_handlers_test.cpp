@@ -254,15 +254,15 @@ TEST_F(StartedProgram, TheSplashShowsAStringOfAListOrAGivenName) {
   ASSERT_NE(splash, 0u);
   EXPECT_EQ(platform::className(splash), "SDAbout");
 
-  const std::string module = "Titler.prm";
+  const std::string module = "Titler.scx";
   struct Row {
     int32_t code;
     intptr_t p1, p2;
     const char *shown;
   } rows[] = {
       {scendra::kMsgShowString, 1009, 8, "Initializing..."},
-      {scendra::kMsgShowName, reinterpret_cast<intptr_t>(module.c_str()), 0, "Titler.prm"},
-      {scendra::kMsgShowName, 0, 0, "Titler.prm"},  // no name: the line stays
+      {scendra::kMsgShowName, reinterpret_cast<intptr_t>(module.c_str()), 0, "Titler.scx"},
+      {scendra::kMsgShowName, 0, 0, "Titler.scx"},  // no name: the line stays
       {scendra::kMsgShowString, 1009, 9, "Checking Device Control"},
   };
   for (const Row &row : rows) {

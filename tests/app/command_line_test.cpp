@@ -12,9 +12,9 @@ TEST(CommandLine, NamesADocumentOrALinkedMediaFile) {
   std::ofstream(media) << "x";
 
   EXPECT_EQ(scendra::documentFromCommandLine(""), std::nullopt);
-  const auto plain = scendra::documentFromCommandLine("/home/u/My Project.ppj");
+  const auto plain = scendra::documentFromCommandLine("/home/u/My Project.svp");
   ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->path, "/home/u/My Project.ppj");
+  EXPECT_EQ(plain->path, "/home/u/My Project.svp");
   EXPECT_FALSE(plain->throughLink);
   // "/l" with a media file that holds no project link opens nothing, so the
   // start-up action runs instead.

@@ -191,8 +191,9 @@ TEST_F(HandleTest, AppendToAResourceHandleKeepsTheTrailerLast) {
   ASSERT_EQ(ScGetHandleSize(h), 4);
   EXPECT_EQ(ScPtrAndHand("++", h, 2), noErr);
   EXPECT_EQ(ScGetHandleSize(h), 6);
+  EXPECT_EQ(std::string(*h, 6), "data++");
+  SetResHandle(h, 0);  // detached, the trailer is the caller's to read
   EXPECT_EQ(std::string(*h, 16), "data++TRAILER..!");
-  SetResHandle(h, 0);
   ScDisposeHandle(h);
 }
 

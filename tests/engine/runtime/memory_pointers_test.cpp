@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "engine/runtime/low_region.hpp"
+#include "engine/runtime/memory_poison.hpp"
 #include "memory_test_support.hpp"
 
 namespace {
@@ -37,8 +39,11 @@ TEST_F(PointerTest, NewPtrGivesFixedZeroFilledBlocksWithTheirSize) {
 TEST_F(PointerTest, HiddenHeaderNamesTheZoneAndTheSize) {
   Ptr small = ScNewPtr(40);
   Ptr large = ScNewPtr(40000);
-  const auto *smallHeader = reinterpret_cast<const uint32_t *>(small - 8);
-  const auto *largeHeader = reinterpret_cast<const uint32_t *>(large - 8);
+  // The header is hidden from callers (poisoned in a sanitizer build): it is
+  // read as the manager reads it.
+  using Words = std::array<uint32_t, 2>;
+  const Words smallHeader = luma::memory::poison::load<Words>(small - 8);
+  const Words largeHeader = luma::memory::poison::load<Words>(large - 8);
   luma::memory::ZoneView view;
   ASSERT_TRUE(luma::memory::zoneOfPtr(small, &view));
   EXPECT_EQ(smallHeader[0], view.id);
@@ -123,6 +128,48 @@ TEST_F(PointerTest, HandlesAndPointerBlocksFitThirtyTwoBitFields) {
     ScDisposePtr(p);
   }
   for (Handle h : handles) ScDisposeHandle(h);
+}
+
+TEST_F(PointerTest, ThirtyTwoBitFieldsRefuseAddressesOutsideTheLowRegion) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Handle h = ScNewHandle(10);
+  Handle large = ScNewHandle(9000);  // its data comes from the process heap
+  Ptr p = ScNewPtr(10);
+  const Handle32 none = nullptr;
+  EXPECT_EQ(none.bits(), 0u) << "null is always accepted";
+  const Handle32 handle = h;
+  EXPECT_EQ(handle.get(), h);
+  const Ptr32 block = p;
+  EXPECT_EQ(block.get(), p);
+  char record[8] = {};
+  luma::storeField32(record, 2, h);
+  EXPECT_EQ(luma::loadField32<Handle>(record, 2), h);
+
+  const auto region = luma::memory::lowRegionView();
+  int local = 0;
+  std::vector<char> processHeap(16);
+  struct Case {
+    const char *what;
+    void *address;
+  };
+  const Case refused[] = {
+      {"a local", &local},
+      {"the process heap", processHeap.data()},
+      {"a large handle's data", *large},
+      {"a low address below the region", reinterpret_cast<void *>(uintptr_t{0x1000})},
+      {"the first byte past the region", reinterpret_cast<void *>(region.base + region.bytes)},
+  };
+  const char *message = "no handle or pointer block of the low region";
+  for (const Case &c : refused) {
+    EXPECT_EQ(ScInLowRegion(c.address), 0) << c.what;
+    EXPECT_DEATH(Ptr32{static_cast<Ptr>(c.address)}, message) << c.what;
+    EXPECT_DEATH(luma::storeField32(record, 2, static_cast<Handle>(c.address)), message) << c.what;
+  }
+  EXPECT_EQ(ScInLowRegion(reinterpret_cast<void *>(region.base)), 1);
+  EXPECT_EQ(ScInLowRegion(reinterpret_cast<void *>(region.base + region.bytes - 1)), 1);
+  ScDisposePtr(p);
+  ScDisposeHandle(large);
+  ScDisposeHandle(h);
 }
 
 TEST_F(PointerTest, ReservationFallsBackToTheKernelsLowPlacement) {

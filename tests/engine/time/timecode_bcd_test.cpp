@@ -179,11 +179,12 @@ TEST(TimecodeRecordText, ParseWithAndWithoutRate) {
   for (const auto &row : rows) {
     ProjectBaseOverride project(row.projectScale, 1);
     TimecodeValue value{-1, 9, 9};
-    ParseTimecode(row.text, &value);
+    EXPECT_EQ(ParseTimecode(row.text, &value), &value) << row.name << ": the out record is returned";
     EXPECT_EQ(value.frames, row.expected.frames) << row.name;
     EXPECT_EQ(value.dropFrame, row.expected.dropFrame) << row.name;
     EXPECT_EQ(value.standard, row.expected.standard) << row.name;
   }
+  EXPECT_EQ(ParseTimecode("01:02:03:04", nullptr), nullptr);
 }
 
 TEST(TimecodeRecordText, FormatAndParseBack) {

@@ -137,10 +137,21 @@ TEST_F(ClipTimes, ARateChangeRoundsDownToFramesOfTheClipsBase) {
 }
 
 TEST_F(ClipTimes, AFasterRateKeepsTheOutPointAfterTheIn) {
-  const int32_t clip = addClip(addFile("movie.mov"), 30, 59, k30);
-  SetClipRate(clip, 10000.0f);
-  EXPECT_EQ(record(clip).markers[0], 0);
-  EXPECT_EQ(record(clip).markers[1], 1);
+  const struct {
+    const char *what;
+    int32_t in, out;
+    float rate;
+  } rows[] = {
+      {"the out point scales onto the in", 30, 59, 10000.0f},
+      {"the out point scales to -1, the unset value", 0, 299, 100000.0f},
+  };
+  const int16_t file = addFile("movie.mov");
+  for (const auto &row : rows) {
+    const int32_t clip = addClip(file, row.in, row.out, k30);
+    SetClipRate(clip, row.rate);
+    EXPECT_EQ(record(clip).markers[0], 0) << row.what;
+    EXPECT_EQ(record(clip).markers[1], 1) << row.what;
+  }
 }
 
 TEST_F(ClipTimes, RatesThatChangeNothing) {

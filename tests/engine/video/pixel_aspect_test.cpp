@@ -41,6 +41,8 @@ TEST_F(PixelAspect, PackingKeepsWholeFractionsAndSpreadsOthersOver16Bits) {
       {"1.5 spreads: low 65535/1.5, high 1.5 x low", 1.5, 1, 0xFFFFAAAA},
       {"0.9 spreads: high 0.9 x 65535, low high/0.9", 0.9, 1, 0xE665FFFE},
       {"halved together until both fit 16 bits", 100000, 90000, 0xC350AFC8},
+      {"halving that would pass 10 takes the real form", 9999949, 999995, 0xFFF91999},
+      {"halving that would pass 0.1 takes the real form", 999995, 9999949, 0x1999FFF9},
       {"exactly 10 is in range", 10, 1, 0x000A0001},
       {"exactly 0.1 is in range", 1, 10, 0x0001000A},
       {"above 10 is square", 11, 1, kSquare},

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of every fuzz target (fuzz/corpus/<target>/seed-*)
+from inputs the unit tests use, encoded the way each target reads its bytes.
+Run it again after a target changes how it reads its input; crash-* inputs
+are kept as they are.
+    fuzz/corpus/make_seeds.py [module file or resource section...]
+The resource-section target's seeds are the files named (a small module
+that carries a section, and a section on its own); without any it keeps
+the seeds it has."""
+import pathlib
+import struct
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+
+
+class Provider:
+    """Builds input for FuzzedDataProvider: integral values are taken from
+    the end of the data (the first one taken is the last bytes, the value's
+    most significant byte last), byte strings from the front."""
+
+    def __init__(self):
+        self.front = b""
+        self.tail = []  # integral encodings in the order they are consumed
+
+    def integral(self, value, low, high):
+        span = high - low
+        width = 0
+        while width < 8 and (span >> (8 * width)) > 0:
+            width += 1
+        self.tail.append((value - low).to_bytes(width, "little"))
+        return self
+
+    def int32(self, value):
+        return self.integral(value, -(1 << 31), (1 << 31) - 1)
+
+    def int16(self, value):
+        return self.integral(value, -(1 << 15), (1 << 15) - 1)
+
+    def boolean(self, value):
+        return self.integral(1 if value else 0, 0, 255)
+
+    def random_length_string(self, text):
+        # A backslash followed by any other byte ends the string.
+        self.front += text.replace(b"\\", b"\\\\") + b"\\ "
+        return self
+
+    def bytes(self, data):
+        self.front += data
+        return self
+
+    def data(self):
+        return self.front + b"".join(reversed(self.tail))
+
+
+def rule_texts():
+    return {
+        "plain-rule": b"720,480=648/720",
+        "rule-with-description": b'0,0=2/1/"Anamorphic 2:1 (2.0)"',
+        "reals-and-signs": b"-5,+6=1.5/.5",
+        "crlf-lines": b"720,480=648/720\r\n720,576=768/720\r\n#comment\r\n",
+        "zero-denominator": b"0,0=3/0",
+    }
+
+
+def typed_rates():
+    # The media file-type table: count less 1, then 14-byte entries of file
+    # type, handler, drawing type and flags.
+    table = struct.pack("<h", 1)
+    table += struct.pack("<IIIH", 0x4D6F6F56, 0x51544D56, 0x51544D56, 1)
+    table += struct.pack("<IIIH", 0x41564920, 0x76696473, 0x76696473, 0)
+    return {"whole": b"15", "decimal": b"29.97", "thousandths": b"23.976",
+            "refused": b"1000.5", "type-table": table}
+
+
+def profiles():
+    text = (b"; written by hand\r\n[Override]\r\nMaxOpenFiles = 5 \r\n  maxopenfiles=99\n"
+            b"[ memory ]\nRequiredStartupKBytes=5000\n[Debug]\nDebugs=a.scx,b.scx\n")
+    seeds = {}
+    for name, (section, key, value) in {
+        "replace-a-value": (b"Override", b"MaxOpenFiles", b"64"),
+        "new-section": (b"Render", b"Threads", b"2"),
+        "new-key": (b"MEMORY", b"Frames", b"100"),
+    }.items():
+        seeds[name] = (Provider().random_length_string(section).random_length_string(key)
+                       .random_length_string(value).bytes(text).data())
+    return seeds
+
+
+def selections():
+    def listing(*parts):
+        return b"".join(p + b"\0" for p in parts) + b"\0"
+    seeds = {}
+    for name, (lead, room, parts) in {
+        "folder-and-two-files": (False, 260, (b"/media", b"a.avi", b"b.wav")),
+        "backslash-folder": (False, 260, (b"C:\\clips\\", b"a.avi")),
+        "double-byte-script": (True, 260, (b"/m", b"\x82\xa0b.wav")),
+        "path-too-long": (False, 260, (b"f" * 250, b"n" * 9)),
+    }.items():
+        p = Provider().boolean(lead).integral(room, 0, 300).bytes(listing(*parts))
+        seeds[name] = p.data()
+    return seeds
+
+
+def frame_rates():
+    seeds = {}
+    for name, rate in {"ntsc": 30000 / 1001, "pal": 25.0, "film": 24000 / 1001, "slow": 0.5}.items():
+        seeds["rate-" + name] = Provider().boolean(True).bytes(struct.pack("<d", rate)).data()
+    for name, text in {"decimal": b"29.97", "thousandths": b"23.976", "zeros": b"25.000"}.items():
+        seeds["text-" + name] = Provider().boolean(False).bytes(text).data()
+    return seeds
+
+
+def timecodes():
+    non_drop, drop, frames, feet = 0x20000, 0x40000, 0x10000, 0x80000
+    seeds = {}
+    for name, (fmt, scale, samp, project, value, standard, dropped, rate, kind, frame, text) in {
+        "rate-suffix": (non_drop | 25, 25, 1, (25, 1), 93079, 0, False, 1, 0, 93079, b"01:02:03:04 [25]"),
+        "drop-frame": (drop | 30, 2997, 100, (2997, 100), 1800, 1, True, 2, 1, 17982, b"00;01;00;00"),
+        "frames": (frames | 30, 30, 1, (30, 1), 45, 1, False, 2, 2, 45, b"45"),
+        "feet-and-frames": (feet | 24, 24, 1, (24, 1), 100, 2, False, 0, 3, -100, b"1:2"),
+    }.items():
+        limit = {0: rate_of(rate) * 86400 - 1, 1: 2589407, 2: 1 << 28, 3: 1 << 28}[kind]
+        p = (Provider().int32(fmt).int32(scale).int32(samp).int32(project[0]).int32(project[1])
+             .int32(value).integral(standard, -1, 3).boolean(dropped)
+             .integral(rate, 0, 2).integral(kind, 0, 3).boolean(False).integral(frame, -limit, limit)
+             .bytes(text))
+        seeds[name] = p.data()
+    return seeds
+
+
+def rate_of(index):
+    return (24, 25, 30)[index]
+
+
+def bands():
+    def band(range_, kind, points):
+        out = struct.pack("<hhhh", range_, len(points), 0, kind)
+        for time, height in points:
+            out += struct.pack("<ihh", time, height, height * 256 // range_)
+        return out
+    gain = band(200, 1, [(0, 100), (500, 200), (1000, 50)])
+    pan = band(100, 0, [(0, 50), (1000, 50)])
+    seeds = {}
+    for name, (data, times, edits) in {
+        "gain-read": (gain, [0, 250, 1000], []),
+        "gain-insert-and-trim": (gain, [300], [(400, 120, 0), (800, 0, 4)]),
+        "pan-scale-and-move": (pan, [10, 990], [(0, 50, 7), (200, 0, 6)]),
+        "gain-automation": (gain, [0], [(600, 150, 8, 1000)]),
+    }.items():
+        p = Provider().integral(len(times), 1, 6)
+        for t in times:
+            p.int32(t)
+        p.integral(len(edits), 0, 8).integral(len(data), 0, 512).bytes(data)
+        for edit in edits:
+            p.int32(edit[0]).int16(edit[1]).integral(edit[2], 0, 9)
+            if edit[2] == 8:
+                p.int32(edit[3])
+        seeds[name] = p.data()
+    return seeds
+
+
+def bitmaps():
+    def block(width, height, depth, table, bits, compression=0):
+        header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, compression, 0, 0, 0, len(table), 0)
+        return header + b"".join(struct.pack("<I", c) for c in table) + bytes(bits)
+    t0, t1 = 0x00102030, 0x00A0B0C0
+    return {
+        "1-bit": block(3, 2, 1, [t0, t1], [0b01000000, 0, 0, 0, 0b10100000, 0, 0, 0]),
+        "4-bit": block(3, 1, 4, [t0, t1], [0x10, 0x10, 0, 0]),
+        "8-bit-top-down": block(1, -2, 8, [t0, t1], [0, 0, 0, 0, 1, 0, 0, 0]),
+        "16-bit": block(2, 1, 16, [], [0x1F, 0x80, 0x00, 0x7C]),
+        "24-bit": block(1, 1, 24, [], [1, 2, 3, 0]),
+        "32-bit": block(1, 1, 32, [], [1, 2, 3, 4]),
+        "rle8": block(4, 3, 8, [t0, t1, t0, t1, t0, t1, t0, t1, t0, t1],
+                      [2, 7, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 1, 9, 0, 1], compression=1),
+    }
+
+
+def resource_scripts():
+    fixtures = sorted((ROOT / "tests").rglob("*.rsc"), key=lambda p: p.stat().st_size)
+    return {"fixture-" + p.stem: p.read_bytes() for p in fixtures[:4]}
+
+
+def resource_sections(files):
+    return {pathlib.Path(f).name: pathlib.Path(f).read_bytes() for f in files}
+
+
+def write(target, seeds):
+    folder = HERE / target
+    folder.mkdir(exist_ok=True)
+    for old in folder.glob("seed-*"):
+        old.unlink()
+    for name, data in seeds.items():
+        (folder / ("seed-" + name)).write_bytes(data)
+
+
+def main():
+    sections = sys.argv[1:]
+    write("pixel_aspect_fuzz", rule_texts())
+    write("media_fuzz", typed_rates())
+    write("profile_fuzz", profiles())
+    write("selection_fuzz", selections())
+    write("frate_fuzz", frame_rates())
+    write("timecode_fuzz", timecodes())
+    write("timeline_fuzz", bands())
+    write("video_fuzz", bitmaps())
+    write("rescomp_fuzz", resource_scripts())
+    if sections:
+        write("resource_section_fuzz", resource_sections(sections))
+
+
+if __name__ == "__main__":
+    main()
