@@ -151,16 +151,19 @@ TEST_F(StartUpTest, InsufficientMemoryIsReportedInTheUsersLanguage) {
 }
 
 TEST_F(StartUpTest, QuickTimeVersionRuleAndTheMissingQuickTimeAlert) {
+  // The alert is shown the first time QuickTime is missing; the preferences
+  // remember it for the later starts.
   struct Row {
     const char *what;
     platform::QuickTimeInstall install;
     const char *config;
     intptr_t slot165;
+    bool alert;
   } rows[] = {
-      {"0x402 is too old", {true, 0x402}, "", 0},
-      {"check 0 accepts any version", {true, 0x402}, "[Override]\nCheckQuickTimeVersion=0\n", 0x402},
-      {"negative check disables", {true, 0x700}, "[Override]\nCheckQuickTimeVersion=-1\n", 0},
-      {"initialisation fails", {false, 0x700}, "", 0},
+      {"0x402 is too old", {true, 0x402}, "", 0, true},
+      {"check 0 accepts any version", {true, 0x402}, "[Override]\nCheckQuickTimeVersion=0\n", 0x402, false},
+      {"negative check disables", {true, 0x700}, "[Override]\nCheckQuickTimeVersion=-1\n", 0, false},
+      {"initialisation fails", {false, 0x700}, "", 0, false},
   };
   for (const Row &row : rows) {
     platform::setQuickTimeInstall(row.install);
@@ -170,8 +173,8 @@ TEST_F(StartUpTest, QuickTimeVersionRuleAndTheMissingQuickTimeAlert) {
     EXPECT_EQ(GetAGlobal(kSlotQuickTimeVersion), row.slot165) << row.what;
     const bool missing = row.slot165 == 0;
     EXPECT_EQ(platform::qtIsInitialised(), !missing) << row.what << ": a refused version is terminated";
-    ASSERT_EQ(tree.dialogs.calls().size(), missing ? 1u : 0u) << row.what;
-    if (missing) {
+    ASSERT_EQ(tree.dialogs.calls().size(), row.alert ? 1u : 0u) << row.what;
+    if (row.alert) {
       EXPECT_EQ(tree.dialogs.calls()[0].text.rfind("QuickTime is not installed correctly", 0), 0u);
     }
     closeProgram();
@@ -186,5 +189,9 @@ TEST_F(StartUpTest, CtrlShiftDeletesThePreferencesFirst) {
   platform::setKeyDown(platform::vk::kShift, true);
   ASSERT_EQ(scendra::StartUp(""), 0);
   platform::releaseAllKeys();
-  EXPECT_FALSE(fs::exists(prefs));
+  // The preferences read afterwards came from a new file.
+  std::ifstream in(prefs, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(bytes.substr(0, 3), "old");
+  EXPECT_GT(bytes.size(), 2u);
 }
