@@ -28,4 +28,13 @@ void killEntries(std::span<DirectoryEntry> entries, FourCC type, int16_t number)
   }
 }
 
+void killEntriesPast(std::span<DirectoryEntry> entries, uint64_t dataEnd) {
+  for (DirectoryEntry &entry : entries) {
+    if (uint64_t{entry.offset} + entry.length > dataEnd) {
+      entry.type = 0;
+      entry.number = 0;
+    }
+  }
+}
+
 }  // namespace scendra::prefs

@@ -50,4 +50,9 @@ std::optional<size_t> findEntry(std::span<const DirectoryEntry> entries, FourCC 
 // Makes every entry of (type, number) a dead entry.
 void killEntries(std::span<DirectoryEntry> entries, FourCC type, int16_t number);
 
+// Makes every entry whose data runs past dataEnd a dead entry. Done when the
+// directory is read: the data part grows with each item stored, and an entry
+// that pointed past it would otherwise come to name another item's bytes.
+void killEntriesPast(std::span<DirectoryEntry> entries, uint64_t dataEnd);
+
 }  // namespace scendra::prefs

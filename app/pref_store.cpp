@@ -94,6 +94,7 @@ Handle loadDirectory(int32_t file, bool &damaged) {
     ScSetHandleSize(dir, 0);
     return dir;
   }
+  prefs::killEntriesPast(entriesOf(dir), *start);
   damaged = false;
   return dir;
 }
