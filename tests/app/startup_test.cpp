@@ -102,6 +102,18 @@ TEST_F(StartUpTest, OverrideKeysAreReadAndOneIsWrittenBack) {
   EXPECT_NE(tree.readConfig().find("LoadSettingsAtStartup=0"), std::string::npos);
 }
 
+// Keys missing from the file take their defaults at start-up.
+TEST_F(StartUpTest, MissingKeysGiveTheirDefaults) {
+  tree.writeConfig("[Override]\n");
+  ASSERT_EQ(scendra::StartUp(""), 0);
+  struct Row {
+    int32_t slot;
+    intptr_t want;
+  } rows[] = {{kSlotMaxRecursionDepth, 20}, {kSlotMaxAudRecursionDepth, 4}, {kSlotVFWWatchTimer, 50},
+              {kSlotMinRamFree, 2000 * 1024}, {kSlotMinFreePixAlloc, 1000000}, {kSlotPixelAspectDisplay, 1}};
+  for (const Row &row : rows) EXPECT_EQ(GetAGlobal(row.slot), row.want) << "slot " << row.slot;
+}
+
 TEST_F(StartUpTest, FrameMemoryFollowsTheMachine) {
   struct Row {
     const char *what;
