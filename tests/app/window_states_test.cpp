@@ -122,16 +122,17 @@ TEST_F(WindowStatesTest, MinimisedFlagsAndMeasuring) {
   ASSERT_TRUE(prefs);
   ASSERT_EQ(scendra::saveWindowStates(prefs.get()), noErr);
   EXPECT_FALSE(platform::isMinimized(view));
+  // The fields are packed: each is copied out (unary +) before comparing.
   const WindowStates saved = states();
-  EXPECT_EQ(saved.view.minimised, 1);
-  EXPECT_EQ(saved.view.left, 300);
-  EXPECT_EQ(saved.view.right, 100) << "width";
-  EXPECT_EQ(saved.view.bottom, 80) << "height";
-  EXPECT_EQ(saved.debug.minimised, 0);
-  EXPECT_EQ(saved.debug.left, 70);
-  EXPECT_EQ(saved.debug.top, 80);
-  EXPECT_EQ(saved.debug.right, -1);
-  EXPECT_EQ(saved.debug.bottom, -1);
+  EXPECT_EQ(+saved.view.minimised, 1);
+  EXPECT_EQ(+saved.view.left, 300);
+  EXPECT_EQ(+saved.view.right, 100) << "width";
+  EXPECT_EQ(+saved.view.bottom, 80) << "height";
+  EXPECT_EQ(+saved.debug.minimised, 0);
+  EXPECT_EQ(+saved.debug.left, 70);
+  EXPECT_EQ(+saved.debug.top, 80);
+  EXPECT_EQ(+saved.debug.right, -1);
+  EXPECT_EQ(+saved.debug.bottom, -1);
 }
 
 }  // namespace
