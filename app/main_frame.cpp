@@ -1,10 +1,13 @@
 #include "app/main_frame.hpp"
 
 #include <atomic>
+#include <optional>
 #include <string_view>
 
 #include "app/built_in_handlers.hpp"
 #include "app/pending_subsystems.hpp"
+#include "app/pref_catalogue.hpp"
+#include "app/pref_store.hpp"
 #include "app/shutdown.hpp"
 #include "engine/runtime/memory_hooks.hpp"
 #include "lumacore/globals.h"
@@ -16,6 +19,10 @@ namespace scendra {
 namespace {
 
 constexpr int16_t kPlacementItem = 1000;
+constexpr FourCC kUndoLevelsItem = LUMA_FOURCC('U', 'N', 'D', 'O');
+constexpr int16_t kUndoLevelsNumber = 1000;
+constexpr int32_t kDefaultUndoLevels = 15;
+int32_t gUndoLevels = kDefaultUndoLevels;
 constexpr uint32_t kIdleFileTicks = 300;
 std::atomic<uint64_t> gIdleTicks{0};
 MainFrameListener gListener = nullptr;
@@ -32,10 +39,17 @@ struct Placement {
 };
 static_assert(sizeof(Placement) == 44);
 
+// Reads an item through the main frame's own service, which answers before
+// the frame is counted among the windows: 0 when read.
+int16_t readItemThroughFrame(FourCC type, int16_t number, void *data, int32_t bytes) {
+  HandlerMessage message{kMsgReadPrefItem, 0, {static_cast<intptr_t>(type), number, reinterpret_cast<intptr_t>(data), bytes}};
+  return HDLRSendMessage(kMainFrameType, &message);
+}
+
 // The placement stored when the frame last closed, when there is one.
 void restorePlacement(platform::WindowId window) {
   Placement placement;
-  if (!pending::readPreferenceData(kMainFrameType, kPlacementItem, &placement, sizeof placement) ||
+  if (readItemThroughFrame(kMainFrameType, kPlacementItem, &placement, sizeof placement) != 0 ||
       placement.length != sizeof placement)
     return;
   const int32_t *bounds = placement.normalBounds;
@@ -50,7 +64,34 @@ void storePlacement(platform::WindowId window) {
   placement.normalBounds[1] = bounds.top;
   placement.normalBounds[2] = bounds.right;
   placement.normalBounds[3] = bounds.bottom;
-  pending::storePreferenceData(kMainFrameType, kPlacementItem, &placement, sizeof placement);
+  SDSendMessage(kMainFrameType, kMsgStorePrefItem, static_cast<intptr_t>(kMainFrameType), kPlacementItem,
+                reinterpret_cast<intptr_t>(&placement), sizeof placement);
+}
+
+// The item service's length (p4), which must fit the store's 32-bit lengths.
+std::optional<int32_t> itemLength(intptr_t length) {
+  if (length < 0 || length > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(length);
+}
+
+// Message 103: always answers 0; nothing is stored when the file cannot be opened.
+int16_t storePreferenceItem(const HandlerMessage &message) {
+  const auto length = itemLength(message.param[3]);
+  const PrefsFile prefs;
+  if (prefs && length)
+    SetPrefItem(prefs.get(), reinterpret_cast<const void *>(message.param[2]), *length,
+                static_cast<FourCC>(message.param[0]), static_cast<int16_t>(message.param[1]));
+  return 0;
+}
+
+// Message 104: GetPrefItem's answer without a default; 1 when the file cannot be opened.
+int16_t readPreferenceItem(const HandlerMessage &message) {
+  const auto length = itemLength(message.param[3]);
+  if (!length) return 1;
+  const PrefsFile prefs;
+  if (!prefs) return 1;
+  return GetPrefItem(prefs.get(), reinterpret_cast<void *>(message.param[2]), *length,
+                     static_cast<FourCC>(message.param[0]), static_cast<int16_t>(message.param[1]), nullptr);
 }
 
 intptr_t mainFrameProc(platform::WindowId window, uint32_t code, intptr_t wparam, intptr_t lparam) {
@@ -81,6 +122,8 @@ int16_t newMainFrame(intptr_t programModule, intptr_t, int16_t, HandlerNewResult
   const platform::WindowId window = makeHandlerWindow(kMainFrameType, {"RuvevMain32", mainFrameProc}, params);
   if (window == 0) return memFullErr;
   restorePlacement(window);
+  if (readItemThroughFrame(kUndoLevelsItem, kUndoLevelsNumber, &gUndoLevels, sizeof gUndoLevels) != 0)
+    gUndoLevels = kDefaultUndoLevels;
   if (const Handle title = GetNamedResource(LUMA_FOURCC('T', 'E', 'X', 'T'), "HIDE"))
     platform::setWindowTitle(window, std::string_view(*title, static_cast<size_t>(GetHandleSize(title))));
   SetAGlobal(kSlotProgramModule, programModule);
@@ -96,7 +139,7 @@ int16_t disposeMainFrame(WindowRef window) {
     if (!HasScendraWindowData(child)) continue;
     if (const int16_t refused = Dispose(child); refused != 0) return refused;
   }
-  pending::SavePrefs();
+  SavePrefs();
   for (const int32_t release : {luma::memory::kMsgEmptyHistory, kMsgReleaseClipRegistry, kMsgReleaseDeviceControl})
     SDSendMessage(kMainFrameType, release, 0, 0, 0, 0);
   DisposWData(window);
@@ -112,6 +155,10 @@ int16_t disposeMainFrame(WindowRef window) {
 int16_t mainFrameMessage(WindowRef, HandlerMessage *message) {
   if (gListener != nullptr) gListener(message->code);
   switch (message->code) {
+    case kMsgStorePrefItem:
+      return storePreferenceItem(*message);
+    case kMsgReadPrefItem:
+      return readPreferenceItem(*message);
     case kMsgBuildUtilityRecord:
       pending::buildUtilityRecord();
       break;
@@ -150,5 +197,7 @@ void setMainFrameListener(MainFrameListener listener) { gListener = listener; }
 platform::WindowId mainFrame() { return static_cast<platform::WindowId>(GetAGlobal(kSlotMainFrame)); }
 
 uint64_t idleTicksReceived() { return gIdleTicks; }
+
+int32_t undoLevels() { return gUndoLevels; }
 
 }  // namespace scendra

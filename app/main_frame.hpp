@@ -37,5 +37,9 @@ void setMainFrameListener(MainFrameListener listener);
 platform::WindowId mainFrame();
 // Idle ticks the main frame has received so far.
 uint64_t idleTicksReceived();
+// The number of undo levels, preference item 'UNDO' 1000 read when the main
+// frame was made (15 when the item or the file is missing), as stored: the
+// undo history bounds it when it sizes its stacks.
+int32_t undoLevels();
 
 }  // namespace scendra

@@ -7,8 +7,6 @@ void ReadKeyboardFile() {}
 int32_t PollenInit() { return 0; }
 void PollenShutdown() {}
 void InstallLX40StamenSuites() {}
-void GetPrefs() {}
-void SavePrefs() {}
 void createDitherWorlds() {}
 bool createIconWorlds() { return true; }
 void buildAudioTables() {}
@@ -22,11 +20,8 @@ void setFrameMemoryCeiling(uint64_t bytes) { gFrameMemoryCeiling = bytes; }
 void KillFMem() {}
 void createPalettes() {}
 void createEditingPalettes() {}
-void runStartupAction(intptr_t) {}
-bool preferenceItemExists(FourCC, int16_t) { return false; }
-void storePreferenceItem(FourCC, int16_t, int32_t) {}
-void storePreferenceData(FourCC, int16_t, const void *, int32_t) {}
-bool readPreferenceData(FourCC, int16_t, void *, int32_t) { return false; }
+void openNewProject() {}
+void showOpenProjectDialog() {}
 void buildUtilityRecord() {}
 void chooseDeviceControl() {}
 void releaseClipRegistry() {}

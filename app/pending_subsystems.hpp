@@ -22,10 +22,6 @@ void ReadKeyboardFile();
 int32_t PollenInit();
 void PollenShutdown();
 void InstallLX40StamenSuites();
-// Clip and file tables.
-// Preferences file.
-void GetPrefs();
-void SavePrefs();
 // Pixel worlds: the thumbnail, dithering and icon worlds, shut-down.
 void createDitherWorlds();
 // The four icon worlds; false when one of them cannot be made.
@@ -42,17 +38,12 @@ bool InitFMem(uint64_t bytes);
 void setFrameMemoryCeiling(uint64_t bytes);
 void KillFMem();
 // The permanent palettes (the navigation, commands and history palettes,
-// then the effects, video, audio, effect-controls and status palettes) and
-// the windows the start-up action opens.
+// then the effects, video, audio, effect-controls and status palettes).
 void createPalettes();
 void createEditingPalettes();
-void runStartupAction(intptr_t action);
-// Preference items.
-bool preferenceItemExists(FourCC type, int16_t id);
-void storePreferenceItem(FourCC type, int16_t id, int32_t value);
-void storePreferenceData(FourCC type, int16_t id, const void *data, int32_t bytes);
-// Reads the item into `data`; false when it is not stored.
-bool readPreferenceData(FourCC type, int16_t id, void *data, int32_t bytes);
+// The start-up action's windows: a new project, the open-project dialog.
+void openNewProject();
+void showOpenProjectDialog();
 // The main frame's work at start-up (the utility record, the device
 // control named in the preferences) and when it closes.
 void buildUtilityRecord();

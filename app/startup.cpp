@@ -13,10 +13,14 @@
 #include "app/debug_libraries.hpp"
 #include "app/main_frame.hpp"
 #include "app/pending_subsystems.hpp"
+#include "app/pref_catalogue.hpp"
+#include "app/pref_store.hpp"
 #include "app/splash_window.hpp"
+#include "app/startup_action.hpp"
 #include "app/startup_checks.hpp"
 #include "engine/plugins/discovery.hpp"
 #include "engine/plugins/handler_table.hpp"
+#include "engine/runtime/configuration_keys.hpp"
 #include "engine/runtime/indexed_string.hpp"
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
@@ -51,7 +55,8 @@ StartupFacts gFacts;
 constexpr int32_t kPathBlockBytes = 260;
 constexpr int32_t kHandlerTableBytes = 46;
 constexpr int32_t kBenchmarkRecordBytes = 324;
-constexpr int32_t kDefaultMinFreePixAlloc = 1000000;
+
+namespace config = luma::config;
 
 void stopBox(const std::string &text, platform::WindowId owner) {
   platform::AlertRequest request;
@@ -82,12 +87,13 @@ void setSlotPointer(int32_t slot, const void *pointer) { SetAGlobal(slot, reinte
 void deletePreferencesWhenAsked() {
   if (!platform::keyDown(platform::vk::kControl) || !platform::keyDown(platform::vk::kShift)) return;
   std::error_code error;
-  const fs::path appData = platform::appDataFolder(error);
-  if (!error) fs::remove(appData / "Korrim" / "Scendra" / "Scendra 6.5 Prefs", error);
+  const fs::path file = preferencesFile(error);
+  if (!error) fs::remove(file, error);
 }
 
 bool memoryIsSufficient() {
-  const std::string requiredText = configText("MEMORY", "RequiredStartupKBytes", "5000");
+  // Slot 374 is not set yet: the file is named.
+  const std::string requiredText = config::readText(config::kRequiredStartupKBytes, configurationFile());
   if (requiredStartupBytes(requiredText) <= availableForStartup(platform::memoryFigures())) return true;
   std::error_code error;
   auto loaded = luma::resources::loadModuleResources(platform::programFile(error));
@@ -98,7 +104,7 @@ bool memoryIsSufficient() {
 }
 
 int32_t openFileLimit() {
-  if (auto configured = configuredOpenFileLimit(overrideValue("MaxOpenFiles"))) return *configured;
+  if (auto configured = configuredOpenFileLimit(config::readNumber(config::kMaxOpenFiles))) return *configured;
   std::error_code error;
   fs::path base = platform::appDataFolder(error);
   if (error) base = platform::programFolder(error);
@@ -122,9 +128,9 @@ std::optional<bool> processorAllowsMultimedia() {
     return std::nullopt;
   }
   if (type == 486) {
-    if (configInt("WARNINGS", "Warned486", 0) == 0) {
+    if (config::readNumber(config::kWarned486) == 0) {
       AlertSystem(0, 0, 1029, 3, 0, 0);
-      writeConfig("WARNINGS", "Warned486", "1");
+      config::writeNumber(config::kWarned486, 1);
     }
     return false;
   }
@@ -144,7 +150,7 @@ bool displayAndSystemPass() {
 }
 
 void chooseInstructionSet(bool allowed) {
-  const bool used = allowed && overrideValue("NoMMX") == 0 && platform::hasMultimediaInstructions();
+  const bool used = allowed && config::readNumber(config::kNoMMX) == 0 && platform::hasMultimediaInstructions();
   SetAGlobal(kSlotUseMultimediaSet, used ? 1 : 0);
   SetAGlobal(kSlotProcessorCode, used ? 0x6666 : 0x6660);
 }
@@ -170,7 +176,7 @@ void makeScratchBlocks() {
 
 bool reserveFrameMemoryOrFail() {
   const uint64_t total = platform::memoryFigures().totalPhysical;
-  const auto preview = static_cast<uint32_t>(overrideValue("RAMPREVIEWSIZE"));
+  const auto preview = static_cast<uint32_t>(config::readNumber(config::kRamPreviewSize));
   uint64_t tried = 0;
   const auto reserved = reserveFrameMemory(frameMemoryRequest(total, preview), pending::InitFMem, tried);
   if (reserved) {
@@ -186,7 +192,7 @@ bool reserveFrameMemoryOrFail() {
 
 void startQuickTime() {
   if (platform::qtQTInitialize(0) != 0) return;
-  const int32_t check = overrideValue("CheckQuickTimeVersion", 1);
+  const int32_t check = config::readNumber(config::kCheckQuickTimeVersion);
   const uint32_t version = platform::qtQTVersion();
   if (acceptQuickTime(check, version)) {
     gFacts.quickTimeAvailable = true;
@@ -200,12 +206,30 @@ void startQuickTime() {
 // instance (slot 229).
 intptr_t programModule() { return reinterpret_cast<intptr_t>(dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD)); }
 
+// Shown once: the preferences remember that it was.
 void warnAboutMissingQuickTime() {
   if (gFacts.quickTimeAvailable) return;
   const FourCC item = LUMA_FOURCC('n', 'j', 's', 'q');
-  if (pending::preferenceItemExists(item, 1000)) return;
+  const PrefsFile prefs;
+  if (prefs && prefItemLength(prefs.get(), item, 1000)) return;
   AlertSystem(0, 0, 1029, 4, 0, 0);
-  pending::storePreferenceItem(item, 1000, 1);
+  const int32_t warned = 1;
+  if (prefs) SetPrefItem(prefs.get(), &warned, sizeof warned, item, 1000);
+}
+
+// The start-up action, once forced to a new project by the configuration,
+// which then forgets it; the preference keeps the user's own choice.
+void runStartupActionUnless(bool opened) {
+  const intptr_t preferred = GetAGlobal(kSlotStartupAction);
+  const bool forced = config::readNumber(config::kLoadSettingsAtStartup) != 0;
+  if (forced) {
+    config::writeNumber(config::kLoadSettingsAtStartup, 0);
+    SetAGlobal(kSlotStartupAction, 3);
+  }
+  SetAGlobal(kSlotLayoutAnswer, 0);
+  gFacts.startupAction = opened ? -1 : GetAGlobal(kSlotStartupAction);
+  if (!opened) runStartupAction(GetAGlobal(kSlotStartupAction));
+  if (forced) SetAGlobal(kSlotStartupAction, preferred);
 }
 
 // Handlers whose kinds begin with '@' start with the program (kind 4 of
@@ -245,7 +269,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotEngineThread, static_cast<intptr_t>(platform::currentThreadId()));
   setSlotPointer(kSlotProgramFolder, newSpecBlock(programPath));
   setSlotPointer(kSlotConfigPath, configurationPathBuffer());
-  SetAGlobal(kSlotMinFreePixAlloc, overrideValue("MinFreePixAlloc", kDefaultMinFreePixAlloc));
+  SetAGlobal(kSlotMinFreePixAlloc, config::readNumber(config::kMinFreePixAlloc));
   gFacts.openFileLimit = openFileLimit();
   SetAGlobal(kSlotOpenFileBudget, gFacts.openFileLimit);
 
@@ -260,7 +284,7 @@ int32_t StartUp(const std::string &commandLine) {
   const fs::path korrim = platform::documentsFolder(error) / "Korrim";
   if (!error) platform::createFolders(korrim);
   setSlotPointer(kSlotDocumentsFolder, newPathBlock((korrim / "Scendra").string()));
-  SetAGlobal(kSlotMinRamFree, static_cast<intptr_t>(configInt("MEMORY", "MinRamFree", 0)) * 1024);
+  SetAGlobal(kSlotMinRamFree, static_cast<intptr_t>(config::readNumber(config::kMinRamFree)) * 1024);
 
   const auto multimediaAllowed = processorAllowsMultimedia();
   if (!multimediaAllowed || !displayAndSystemPass()) return failAfterResources();
@@ -287,12 +311,12 @@ int32_t StartUp(const std::string &commandLine) {
   setSlotPointer(kSlotHandlerTable, ScNewHandleClear(kHandlerTableBytes));
   if (registerBuiltInHandlers() != noErr) return failAfterResources();
   installMemoryRelease();
-  setSlotPointer(kSlotPrefBlock74, ScNewPtrClear(256));
-  pending::GetPrefs();
+  setSlotPointer(kSlotDeviceName, ScNewPtrClear(256));
+  gFacts.preferencesLoaded = GetPrefs() != 0;
   SetAGlobal(kSlotStarted, 1);
   if (New(kMainFrameType, 0, 0, programModule(), true) != 0 || mainFrame() == 0) return failAfterResources();
   SetAGlobal(kSlotRealTimePlayback, platform::realTimePlaybackEnabled() ? 1 : 0);
-  SetAGlobal(kSlotPrintToVideoFixed, overrideValue("PrintToVideoFixed"));
+  SetAGlobal(kSlotPrintToVideoFixed, config::readNumber(config::kPrintToVideoFixed));
 
   New(kSplashType, 0, 0, 0, true);
   for (int repaint = 0; repaint < 3; ++repaint) SDSendMessage(kMainFrameType, kMsgRepaintAll, 0, 0, 0, 0);
@@ -307,12 +331,12 @@ int32_t StartUp(const std::string &commandLine) {
   luma::buildLookupTables();
   pending::buildAudioTables();
   SetAGlobal(kSlotDispatchDirectly, 0);
-  SetAGlobal(kSlotMaxRecursionDepth, overrideValue("MaxRecursionDepth"));
-  SetAGlobal(kSlotMaxAudRecursionDepth, overrideValue("MaxAudRecursionDepth"));
+  SetAGlobal(kSlotMaxRecursionDepth, config::readNumber(config::kMaxRecursionDepth));
+  SetAGlobal(kSlotMaxAudRecursionDepth, config::readNumber(config::kMaxAudRecursionDepth));
   makeBenchmarkRecord();
   luma::plugins::loadEngineFileTypes();
-  SetAGlobal(kSlotMaxTimeline, overrideValue("MaxTimeline"));
-  SetAGlobal(kSlotVFWWatchTimer, overrideValue("VFWWatchTimer"));
+  SetAGlobal(kSlotMaxTimeline, config::readNumber(config::kMaxTimeline));
+  SetAGlobal(kSlotVFWWatchTimer, config::readNumber(config::kVFWWatchTimer));
   makeScratchBlocks();
   pending::InitProjectSettings();
 
@@ -341,15 +365,9 @@ int32_t StartUp(const std::string &commandLine) {
   warnAboutMissingQuickTime();
   pending::ResetProjectDefaultExportNames();
 
-  const bool opened = openCommandLine(commandLine);
-  if (overrideValue("LoadSettingsAtStartup") != 0) {
-    writeConfig("Override", "LoadSettingsAtStartup", "0");
-    SetAGlobal(kSlotStartupAction, 3);
-  }
-  SetAGlobal(kSlotLayoutAnswer, 0);
-  if (!opened) pending::runStartupAction(GetAGlobal(kSlotStartupAction));
-  SetAGlobal(kSlotVideoHWRelease, overrideValue("VideoHWRelease"));
-  SetAGlobal(kSlotValidateClips, overrideValue("ValidateClips"));
+  runStartupActionUnless(openCommandLine(commandLine));
+  SetAGlobal(kSlotVideoHWRelease, config::readNumber(config::kVideoHWRelease));
+  SetAGlobal(kSlotValidateClips, config::readNumber(config::kValidateClips));
   return 0;
 }
 

@@ -15,6 +15,10 @@ struct StartupFacts {
   bool openFileLimitProbed = false;
   size_t debugLibraries = 0;
   bool quickTimeAvailable = false;
+  bool preferencesLoaded = false;
+  // The start-up action run (slot 98 at that moment); -1 when the command
+  // line opened a document instead.
+  intptr_t startupAction = -1;
 };
 
 // 0 on success, 1 on failure (the process then ends without a message loop).

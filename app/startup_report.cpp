@@ -1,6 +1,7 @@
 #include "app/startup_report.hpp"
 
 #include "app/main_frame.hpp"
+#include "app/pref_store.hpp"
 #include "app/startup.hpp"
 #include "lumacore/files.h"
 #include "lumacore/globals.h"
@@ -52,6 +53,10 @@ void printStartupReport(std::FILE *out) {
                GetAGlobal(kSlotClipTable) && GetAGlobal(kSlotFileTable) ? "ready" : "missing");
   std::fprintf(out, "  pixel worlds        %s  (slot 233)\n", GetAGlobal(kSlotWorldTable) ? "200 entries" : "missing");
   std::fprintf(out, "  debug libraries     %zu loaded\n", facts.debugLibraries);
+  std::error_code error;
+  std::fprintf(out, "  preferences         %s  %s\n", preferencesFile(error).c_str(),
+               facts.preferencesLoaded ? "loaded" : "not opened");
+  std::fprintf(out, "  start-up action     %ld  (slot 98)\n", static_cast<long>(facts.startupAction));
   std::fprintf(out, "  main frame          window %u  (slot 228)\n", static_cast<unsigned>(mainFrame()));
   std::fprintf(out, "  slots set           %d of %d\n", countSetSlots(), kGlobalSlotCount);
   std::fflush(out);

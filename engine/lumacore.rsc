@@ -126,6 +126,11 @@ stringlist 1104 {
   7 "Uncompressed"
 }
 
+# Where the preview and debug windows open until the preferences hold
+# their own places: left, top, width, height.
+resource 'Rect' 1 name "VIEW" { i32 20 12 120 90 }
+resource 'Rect' 2 name "DBUG" { i32 250 10 250 400 }
+
 # Title tool sample texts
 stringlist 1105 {
   8 "Aa"

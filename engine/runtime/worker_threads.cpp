@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "engine/runtime/override_settings.hpp"
+#include "engine/runtime/configuration_keys.hpp"
 #include "engine/runtime/worker_threads.hpp"
 #include "engine/runtime/worker_threads_pool.hpp"
 #include "lumacore/globals.h"
@@ -27,7 +27,7 @@ WorkerStartGate gStartGate = nullptr;
 std::atomic<bool> gJobRunning{false};
 
 int32_t configuredProcessors() {
-  int32_t count = overrideSetting("NumCPUs", -1);
+  int32_t count = config::readNumber(config::kNumCPUs);
   if (count < 0) count = static_cast<int32_t>(std::min(std::thread::hardware_concurrency(), 1024u));
   // A count of 0 (from the file, or a system that reports none) still has
   // the caller's own processor.

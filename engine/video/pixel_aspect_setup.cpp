@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/runtime/indexed_string.hpp"
-#include "engine/runtime/override_settings.hpp"
+#include "engine/runtime/configuration_keys.hpp"
 #include "engine/video/pixel_aspect_lists.hpp"
 #include "engine/video/pixel_aspect_ratio.hpp"
 #include "lumacore/files.h"
@@ -83,8 +83,8 @@ void addUserRules(AspectLists &lists) {
 using namespace luma::aspect;
 
 extern "C" LUMA_API int16_t ScPixelAspectRatioInit(void) {
-  SetAGlobal(kSlotPixelAspectDisplay, luma::overrideSetting("PixelAspectRatioDisplay", 1));
-  SetAGlobal(kSlotPixelAspectCorrection, luma::overrideSetting("PixelAspectRatioCorrection", 1));
+  SetAGlobal(kSlotPixelAspectDisplay, luma::config::readNumber(luma::config::kPixelAspectRatioDisplay));
+  SetAGlobal(kSlotPixelAspectCorrection, luma::config::readNumber(luma::config::kPixelAspectRatioCorrection));
   // The output ratio is square except while a compile renders a frame.
   SetAGlobal(kSlotOutputPixelAspect, kSquare);
   AspectLists &lists = aspectLists();

@@ -52,6 +52,14 @@ enum {
   kCompositionKind = LUMA_FOURCC('C', 'O', 'M', 'P')
 };
 
+/* The main frame's preference item service, sent with SDSendMessage to
+   kMainFrameKind: p1 the item's four-character type, p2 its 16-bit number,
+   p3 the address of the data, p4 its length in bytes. Store: the result is
+   always 0 (nothing is stored when the preferences file cannot be opened).
+   Read: 0 when an item of exactly that length was read into the address,
+   otherwise 1 and the data is untouched. */
+enum { kMsgStorePrefItem = 103, kMsgReadPrefItem = 104 };
+
 /* The handler table (slot 2): a 16-bit count, then the entries, newest
    first. A plug-in's entry has file number non-zero and all methods null; its
    module field names the plug-in's resource file while windows of its kind

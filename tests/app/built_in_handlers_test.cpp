@@ -145,10 +145,11 @@ TEST_F(StartedProgram, TheSplashShowsTheStatusesInOrder) {
 }
 
 TEST_F(StartedProgram, TheMainFrameAnswersWhatStartUpSends) {
-  // Three repaints with the splash up, the utility record, discovery
-  // reading and storing its plug-in cache, then the device control and a
-  // last repaint before the splash goes.
-  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{28, 28, 28, 94, 104, 103, 88, 28}));
+  // The frame reads its placement and its undo levels as it is made; then
+  // three repaints with the splash up, the utility record, discovery reading
+  // and storing its plug-in cache, the device control and a last repaint
+  // before the splash goes.
+  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{104, 104, 28, 28, 28, 94, 104, 103, 88, 28}));
 }
 
 TEST_F(StartedProgram, ClosingThroughDisposeShutsDownAndEndsTheLoop) {
@@ -156,8 +157,9 @@ TEST_F(StartedProgram, ClosingThroughDisposeShutsDownAndEndsTheLoop) {
   ASSERT_NE(GetAGlobal(kSlotProgramFolder), 0);
   gFrameHeard.clear();
   EXPECT_EQ(Dispose(frame), 0);
-  // The history, the clip registry and the device control are let go before shut-down.
-  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{95, 146, 89}));
+  // The placement is stored; the history, the clip registry and the device
+  // control are let go before shut-down.
+  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{103, 95, 146, 89}));
   EXPECT_FALSE(platform::isWindow(frame));
   EXPECT_EQ(scendra::mainFrame(), 0u);
   EXPECT_EQ(GetAGlobal(kSlotProgramFolder), 0) << "ShutDown released the program folder";

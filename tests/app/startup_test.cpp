@@ -102,6 +102,18 @@ TEST_F(StartUpTest, OverrideKeysAreReadAndOneIsWrittenBack) {
   EXPECT_NE(tree.readConfig().find("LoadSettingsAtStartup=0"), std::string::npos);
 }
 
+// Keys missing from the file take their defaults at start-up.
+TEST_F(StartUpTest, MissingKeysGiveTheirDefaults) {
+  tree.writeConfig("[Override]\n");
+  ASSERT_EQ(scendra::StartUp(""), 0);
+  struct Row {
+    int32_t slot;
+    intptr_t want;
+  } rows[] = {{kSlotMaxRecursionDepth, 20}, {kSlotMaxAudRecursionDepth, 4}, {kSlotVFWWatchTimer, 50},
+              {kSlotMinRamFree, 2000 * 1024}, {kSlotMinFreePixAlloc, 1000000}, {kSlotPixelAspectDisplay, 1}};
+  for (const Row &row : rows) EXPECT_EQ(GetAGlobal(row.slot), row.want) << "slot " << row.slot;
+}
+
 TEST_F(StartUpTest, FrameMemoryFollowsTheMachine) {
   struct Row {
     const char *what;
@@ -151,16 +163,19 @@ TEST_F(StartUpTest, InsufficientMemoryIsReportedInTheUsersLanguage) {
 }
 
 TEST_F(StartUpTest, QuickTimeVersionRuleAndTheMissingQuickTimeAlert) {
+  // The alert is shown the first time QuickTime is missing; the preferences
+  // remember it for the later starts.
   struct Row {
     const char *what;
     platform::QuickTimeInstall install;
     const char *config;
     intptr_t slot165;
+    bool alert;
   } rows[] = {
-      {"0x402 is too old", {true, 0x402}, "", 0},
-      {"check 0 accepts any version", {true, 0x402}, "[Override]\nCheckQuickTimeVersion=0\n", 0x402},
-      {"negative check disables", {true, 0x700}, "[Override]\nCheckQuickTimeVersion=-1\n", 0},
-      {"initialisation fails", {false, 0x700}, "", 0},
+      {"0x402 is too old", {true, 0x402}, "", 0, true},
+      {"check 0 accepts any version", {true, 0x402}, "[Override]\nCheckQuickTimeVersion=0\n", 0x402, false},
+      {"negative check disables", {true, 0x700}, "[Override]\nCheckQuickTimeVersion=-1\n", 0, false},
+      {"initialisation fails", {false, 0x700}, "", 0, false},
   };
   for (const Row &row : rows) {
     platform::setQuickTimeInstall(row.install);
@@ -170,8 +185,8 @@ TEST_F(StartUpTest, QuickTimeVersionRuleAndTheMissingQuickTimeAlert) {
     EXPECT_EQ(GetAGlobal(kSlotQuickTimeVersion), row.slot165) << row.what;
     const bool missing = row.slot165 == 0;
     EXPECT_EQ(platform::qtIsInitialised(), !missing) << row.what << ": a refused version is terminated";
-    ASSERT_EQ(tree.dialogs.calls().size(), missing ? 1u : 0u) << row.what;
-    if (missing) {
+    ASSERT_EQ(tree.dialogs.calls().size(), row.alert ? 1u : 0u) << row.what;
+    if (row.alert) {
       EXPECT_EQ(tree.dialogs.calls()[0].text.rfind("QuickTime is not installed correctly", 0), 0u);
     }
     closeProgram();
@@ -186,5 +201,9 @@ TEST_F(StartUpTest, CtrlShiftDeletesThePreferencesFirst) {
   platform::setKeyDown(platform::vk::kShift, true);
   ASSERT_EQ(scendra::StartUp(""), 0);
   platform::releaseAllKeys();
-  EXPECT_FALSE(fs::exists(prefs));
+  // The preferences read afterwards came from a new file.
+  std::ifstream in(prefs, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(bytes.substr(0, 3), "old");
+  EXPECT_GT(bytes.size(), 2u);
 }
