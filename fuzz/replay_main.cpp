@@ -14,6 +14,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+// A target's set-up, when it has one (the fuzzer calls it before the first
+// input: a target may point the program's folders at a scratch folder there).
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
 
 namespace {
 
@@ -52,6 +55,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s <corpus folder or input>...\n", argv[0]);
     return 2;
   }
+  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   size_t replayed = 0;
   for (int i = 1; i < argc; ++i) {
     const std::vector<fs::path> files = inputsOf(argv[i]);

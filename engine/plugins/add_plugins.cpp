@@ -39,12 +39,12 @@ PluginCache loadCache() {
   return PluginCache::fromBytes(bytes);
 }
 
-void saveCache(const PluginCache &cache) {
+void saveCache(const PluginCache &cache, bool hadEntries) {
   const auto bytes = cache.bytes();
   const auto size = static_cast<int32_t>(bytes.size());
-  // An emptied cache is stored as empty, so that removed modules do not
-  // come back from the preferences.
-  writePreferenceItem(kCacheSizeItem, kCacheItemNumber, &size, sizeof size);
+  // A cache that was emptied is stored as empty, so that removed modules do
+  // not come back from the preferences.
+  if (size > 0 || hadEntries) writePreferenceItem(kCacheSizeItem, kCacheItemNumber, &size, sizeof size);
   if (size > 0) writePreferenceItem(kCacheItem, kCacheItemNumber, bytes.data(), size);
   Handle published = nullptr;
   PtrToHand(bytes.data(), &published, size);
@@ -191,6 +191,7 @@ extern "C" void AddPlugins(void) {
   installDiscoveryAnswers();
   resetSharedLists();
   run.cache = loadCache();
+  const bool hadEntries = !run.cache.entries().empty();
   const auto *folder = reinterpret_cast<const char *>(GetAGlobal(kSlotPluginsFolderPath));
   int examined = 0;
   if (folder != nullptr) {
@@ -202,7 +203,7 @@ extern "C" void AddPlugins(void) {
     });
   }
   run.cache.dropUnseen();
-  saveCache(run.cache);
+  saveCache(run.cache, hadEntries);
   const DiscoverySeams &seams = discoverySeams();
   startModules(seams.startRecordModules, run.recordModules);
   startModules(seams.startPlayModules, run.playModules);

@@ -21,7 +21,24 @@ namespace scendra::testing {
 
 // A fresh handler table holding the built-in handlers, and the main frame
 // made through it (hidden); 0 when either fails.
+// A main frame made without a whole program tree still reads and writes the
+// preferences: unless a test set the folder, they go to a scratch folder of
+// this process, removed when it ends, never to the user's own.
+inline void useScratchConfigFolder() {
+  struct Scratch {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scendra-app-config-" + std::to_string(getpid()));
+    ~Scratch() {
+      std::error_code error;
+      std::filesystem::remove_all(folder, error);
+    }
+  };
+  static const Scratch scratch;
+  if (std::getenv("XDG_CONFIG_HOME") == nullptr) setenv("XDG_CONFIG_HOME", scratch.folder.c_str(), 1);
+}
+
 inline platform::WindowId makeMainFrame() {
+  useScratchConfigFolder();
   SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
   if (registerBuiltInHandlers() != noErr || New(kMainFrameType, 0, 0, 0, false) != 0) return 0;
   return mainFrame();

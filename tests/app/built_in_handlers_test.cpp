@@ -146,10 +146,10 @@ TEST_F(StartedProgram, TheSplashShowsTheStatusesInOrder) {
 
 TEST_F(StartedProgram, TheMainFrameAnswersWhatStartUpSends) {
   // The frame reads its placement and its undo levels as it is made; then
-  // three repaints with the splash up, the utility record, discovery reading
-  // and storing its plug-in cache, the device control and a last repaint
-  // before the splash goes.
-  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{104, 104, 28, 28, 28, 94, 104, 103, 88, 28}));
+  // three repaints with the splash up, the utility record, discovery looking
+  // for its plug-in cache (none, and nothing to keep), the device control
+  // and a last repaint before the splash goes.
+  EXPECT_EQ(gFrameHeard, (std::vector<int32_t>{104, 104, 28, 28, 28, 94, 104, 88, 28}));
 }
 
 TEST_F(StartedProgram, ClosingThroughDisposeShutsDownAndEndsTheLoop) {
