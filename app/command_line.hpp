@@ -17,7 +17,17 @@ struct DocumentToOpen {
 // a linked media file that is missing or holds no link).
 std::optional<DocumentToOpen> documentFromCommandLine(const std::string &commandLine);
 
-// Opens it; true when a document was opened.
-bool openCommandLine(const std::string &commandLine);
+// What came of opening the command line's document.
+struct CommandLineOutcome {
+  bool opened = false;
+  // Why a document named on the command line was not opened, for the user;
+  // empty when it opened or when nothing was named.
+  std::string failure;
+};
+
+// Opens the document with the window handler of its file type. A document
+// that cannot be opened is reported to the user (through the dialog
+// interface) as well as in the outcome.
+CommandLineOutcome openCommandLine(const std::string &commandLine);
 
 }  // namespace scendra

@@ -36,7 +36,7 @@ bool isDialogMessage(intptr_t, const platform::Message &) { return false; }
 bool translateAccelerator(const platform::Message &) { return false; }
 void dialogManagerMoveFocus() {}
 std::optional<std::string> projectLinkFromMediaFile(const std::string &) { return std::nullopt; }
-bool openDocument(const std::string &, bool, const std::string &) { return false; }
+void setupProjectDefaultExportName(const std::string &, const std::string &) {}
 void storeFontMetrics() {}
 void shutdownPluginKinds() {}
 

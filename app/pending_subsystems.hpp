@@ -65,7 +65,8 @@ void dialogManagerMoveFocus();
 // Documents named on the command line: the project a media file links to,
 // and opening a document by its type's window handler (true when opened).
 std::optional<std::string> projectLinkFromMediaFile(const std::string &mediaFile);
-bool openDocument(const std::string &path, bool throughLink, const std::string &mediaFile);
+// The default export names of a project opened through a media file's link.
+void setupProjectDefaultExportName(const std::string &mediaFile, const std::string &project);
 // Font metrics of the user-interface fonts (slots 240-243).
 void storeFontMetrics();
 // Teardown of the renderers and plug-in kinds.

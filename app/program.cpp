@@ -47,7 +47,7 @@ int32_t runProgram(const ProgramOptions &options) {
   if (options.showState == kShowMinimize || options.showState == kShowMinimized ||
       options.showState == kShowMinNoActive)
     platform::showWindow(frame, platform::ShowCommand::Minimize);
-  if (options.report) printStartupReport(stdout);
+  if (options.report) printStartupReport(stdout, options.verbose);
 
   IdleTickThread idleTick(frame);
   if (options.quitAfterStartup) platform::postMessage(frame, platform::msg::kClose);
@@ -57,6 +57,8 @@ int32_t runProgram(const ProgramOptions &options) {
 
   if (startupFacts().quickTimeAvailable) platform::qtQTTerminate(0);
   if (options.report) printShutdownReport(stdout, exitCode);
+  // A script that named a document learns that it was not opened.
+  if (options.quitAfterStartup && exitCode == 0 && !startupFacts().documentFailure.empty()) return 1;
   return exitCode;
 }
 

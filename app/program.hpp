@@ -17,7 +17,8 @@ struct ProgramOptions {
   std::string commandLine;
   int32_t showState = 1;
   bool quitAfterStartup = false;  // close the main frame as soon as start-up is done
-  bool report = false;            // print what start-up initialised
+  bool report = false;            // print what start-up found
+  bool verbose = false;           // the report names the slots too
   std::chrono::milliseconds startupLockWait{10000};
 };
 

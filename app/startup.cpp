@@ -365,7 +365,9 @@ int32_t StartUp(const std::string &commandLine) {
   warnAboutMissingQuickTime();
   pending::ResetProjectDefaultExportNames();
 
-  runStartupActionUnless(openCommandLine(commandLine));
+  const CommandLineOutcome document = openCommandLine(commandLine);
+  gFacts.documentFailure = document.failure;
+  runStartupActionUnless(document.opened);
   SetAGlobal(kSlotVideoHWRelease, config::readNumber(config::kVideoHWRelease));
   SetAGlobal(kSlotValidateClips, config::readNumber(config::kValidateClips));
   return 0;

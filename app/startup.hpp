@@ -19,6 +19,9 @@ struct StartupFacts {
   // The start-up action run (slot 98 at that moment); -1 when the command
   // line opened a document instead.
   intptr_t startupAction = -1;
+  // Why the document the command line named was not opened; empty when it
+  // was, or when none was named.
+  std::string documentFailure;
 };
 
 // 0 on success, 1 on failure (the process then ends without a message loop).

@@ -1,10 +1,16 @@
 #include "app/startup_report.hpp"
 
+#include <cstring>
+#include <string>
+
 #include "app/main_frame.hpp"
 #include "app/pref_store.hpp"
 #include "app/startup.hpp"
+#include "engine/plugins/discovery.hpp"
 #include "lumacore/files.h"
 #include "lumacore/globals.h"
+#include "lumacore/handlers.h"
+#include "lumacore/memory.h"
 
 namespace scendra {
 namespace {
@@ -25,40 +31,90 @@ int countSetSlots() {
   return set;
 }
 
+// Entries of a list slot of 16-bit file numbers.
+int32_t listed(int32_t slot) {
+  const auto list = reinterpret_cast<Handle>(GetAGlobal(slot));
+  return list != nullptr ? GetHandleSize(list) / static_cast<int32_t>(sizeof(int16_t)) : 0;
+}
+
+// Window kinds that plug-ins registered.
+int32_t pluginWindowKinds() {
+  const auto table = reinterpret_cast<Handle>(GetAGlobal(kSlotHandlerTable));
+  if (table == nullptr || *table == nullptr) return 0;
+  int16_t count = 0;
+  std::memcpy(&count, *table, sizeof count);
+  int32_t kinds = 0;
+  for (int16_t i = 0; i < count; ++i) {
+    HandlerEntry entry;
+    std::memcpy(&entry, *table + kHandlerTableHeader + i * sizeof entry, sizeof entry);
+    kinds += entry.fileNumber != 0;
+  }
+  return kinds;
+}
+
+class Report {
+ public:
+  Report(std::FILE *out, bool verbose) : out_(out), verbose_(verbose) {}
+  // One line: its label, its text, and with verbose the slots that hold it.
+  void line(const char *label, const std::string &text, const char *slots = nullptr) {
+    std::fprintf(out_, "  %-18s %s", label, text.c_str());
+    if (verbose_ && slots != nullptr) std::fprintf(out_, "  (%s)", slots);
+    std::fputc('\n', out_);
+  }
+
+ private:
+  std::FILE *out_;
+  bool verbose_;
+};
+
+std::string plugInsLine() {
+  const luma::plugins::DiscoveryCounts counts = luma::plugins::lastDiscovery();
+  std::string text = std::to_string(counts.filed) + " of " + std::to_string(counts.examined) + " module files filed";
+  if (counts.filed > 0)
+    text += " (" + std::to_string(counts.fromCache) + " from the cache, " +
+            std::to_string(counts.filed - counts.fromCache) + " read)";
+  return text;
+}
+
+std::string plugInKindsLine() {
+  return std::to_string(listed(kSlotVideoFilterList)) + " video filters, " +
+         std::to_string(listed(kSlotAudioFilterList)) + " audio filters, " +
+         std::to_string(listed(kSlotTransitionList)) + " transitions, " + std::to_string(listed(kSlotExportList)) +
+         " export modules, " + std::to_string(listed(kSlotDeviceList)) + " device controls, " +
+         std::to_string(pluginWindowKinds()) + " window kinds";
+}
+
 }  // namespace
 
-void printStartupReport(std::FILE *out) {
+void printStartupReport(std::FILE *out, bool verbose) {
   const StartupFacts &facts = startupFacts();
+  Report report(out, verbose);
   std::fprintf(out, "Scendra started\n");
-  std::fprintf(out, "  program folder      %s  (slot 223)\n", slotSpecPath(kSlotProgramFolder));
-  std::fprintf(out, "  configuration file  %s  (slot 374)\n", slotText(kSlotConfigPath));
-  std::fprintf(out, "  plug-ins folder     %s  (slots 225, 337)\n", slotText(kSlotPluginsFolderPath));
-  std::fprintf(out, "  documents folder    %s  (slot 224)\n", slotText(kSlotDocumentsFolder));
-  std::fprintf(out, "  open-file limit     %d%s  (slot 239)\n", facts.openFileLimit,
-               facts.openFileLimitProbed ? ", probed" : ", configured");
-  std::fprintf(out, "  frame memory        %llu bytes (%.1f MB)\n",
-               static_cast<unsigned long long>(facts.frameMemoryBytes), facts.frameMemoryBytes / 1048576.0);
-  std::fprintf(out, "  multimedia set      %s  (slot 338 = %ld, slot 364 = 0x%lx)\n",
-               GetAGlobal(kSlotUseMultimediaSet) ? "used" : "not used", static_cast<long>(GetAGlobal(kSlotUseMultimediaSet)),
-               static_cast<long>(GetAGlobal(kSlotProcessorCode)));
-  std::fprintf(out, "  decimal separator   '%c'  (slot 67)\n", static_cast<char>(GetAGlobal(kSlotDecimalSeparator)));
-  if (facts.quickTimeAvailable)
-    std::fprintf(out, "  QuickTime bridge    version 0x%lx  (slot 165)\n", static_cast<long>(GetAGlobal(kSlotQuickTimeVersion)));
-  else
-    std::fprintf(out, "  QuickTime bridge    not available\n");
-  std::fprintf(out, "  real-time playback  %s  (slot 382)\n", GetAGlobal(kSlotRealTimePlayback) ? "on" : "off");
-  std::fprintf(out, "  lookup tables       luma, chroma, 8-bit products  (slots 62, 63, 70)\n");
-  std::fprintf(out, "  worker threads      %ld processors  (slot 313)\n", static_cast<long>(GetAGlobal(kSlotWorkerCount)));
-  std::fprintf(out, "  clip and file table %s  (slots 208, 206)\n",
-               GetAGlobal(kSlotClipTable) && GetAGlobal(kSlotFileTable) ? "ready" : "missing");
-  std::fprintf(out, "  pixel worlds        %s  (slot 233)\n", GetAGlobal(kSlotWorldTable) ? "200 entries" : "missing");
-  std::fprintf(out, "  debug libraries     %zu loaded\n", facts.debugLibraries);
+  report.line("program folder", slotSpecPath(kSlotProgramFolder), "slot 223");
+  report.line("configuration", slotText(kSlotConfigPath), "slot 374");
   std::error_code error;
-  std::fprintf(out, "  preferences         %s  %s\n", preferencesFile(error).c_str(),
-               facts.preferencesLoaded ? "loaded" : "not opened");
-  std::fprintf(out, "  start-up action     %ld  (slot 98)\n", static_cast<long>(facts.startupAction));
-  std::fprintf(out, "  main frame          window %u  (slot 228)\n", static_cast<unsigned>(mainFrame()));
-  std::fprintf(out, "  slots set           %d of %d\n", countSetSlots(), kGlobalSlotCount);
+  report.line("preferences", preferencesFile(error).string() + (facts.preferencesLoaded ? "" : " (could not be opened)"),
+              "slot 235");
+  report.line("documents folder", slotText(kSlotDocumentsFolder), "slot 224");
+  report.line("plug-ins folder", slotText(kSlotPluginsFolderPath), "slots 225, 337");
+  report.line("plug-ins", plugInsLine(), "slot 278");
+  report.line("", plugInKindsLine(), "slots 4, 6, 389, 7, 9, 2");
+  char memory[96];
+  std::snprintf(memory, sizeof memory, "%.1f MB of frame memory; up to %d files open at once (%s)",
+                facts.frameMemoryBytes / 1048576.0, facts.openFileLimit,
+                facts.openFileLimitProbed ? "probed" : "configured");
+  report.line("memory", memory, "slot 239");
+  report.line("threads", std::to_string(GetAGlobal(kSlotWorkerCount)) + " worker threads for pixel work", "slot 313");
+  report.line("instruction set", GetAGlobal(kSlotUseMultimediaSet) ? "multimedia instructions used" : "plain",
+              "slots 338, 364");
+  report.line("QuickTime bridge", facts.quickTimeAvailable ? "available" : "not available", "slot 165");
+  report.line("real-time playback", GetAGlobal(kSlotRealTimePlayback) ? "on" : "off", "slot 382");
+  report.line("debug libraries", std::to_string(facts.debugLibraries) + " loaded");
+  if (!facts.documentFailure.empty()) report.line("document", "not opened: " + facts.documentFailure);
+  if (verbose) {
+    report.line("main frame", "window " + std::to_string(mainFrame()), "slot 228");
+    report.line("slots set", std::to_string(countSetSlots()) + " of " + std::to_string(kGlobalSlotCount));
+  }
   std::fflush(out);
 }
 

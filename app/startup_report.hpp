@@ -1,4 +1,4 @@
-// The short account the headless program prints of what start-up set up and
+// The short account the headless program prints of what start-up found and
 // how the message loop ended.
 #pragma once
 
@@ -7,7 +7,8 @@
 
 namespace scendra {
 
-void printStartupReport(std::FILE *out);
+// verbose adds the global slots that hold each value.
+void printStartupReport(std::FILE *out, bool verbose);
 void printShutdownReport(std::FILE *out, int32_t exitCode);
 
 }  // namespace scendra

@@ -15,6 +15,7 @@
 #include "app/main_frame.hpp"
 #include "lumacore/globals.h"
 #include "platform/dialogs.hpp"
+#include "platform/message_queue.hpp"
 #include "platform/system_info.hpp"
 
 namespace scendra::testing {
@@ -42,6 +43,16 @@ inline platform::WindowId makeMainFrame() {
   SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
   if (registerBuiltInHandlers() != noErr || New(kMainFrameType, 0, 0, 0, false) != 0) return 0;
   return mainFrame();
+}
+
+// Closes the main frame of a started program and runs its messages until
+// the loop would end: the program shuts down in order.
+inline void closeProgram() {
+  const platform::WindowId frame = mainFrame();
+  if (frame == 0) return;
+  platform::sendMessage(frame, platform::msg::kClose);
+  platform::Message m;
+  while (platform::getMessage(m)) platform::dispatchMessage(m);
 }
 
 class ProgramTree {

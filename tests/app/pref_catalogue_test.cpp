@@ -22,20 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using scendra::testing::closeProgram;
+
 constexpr FourCC code(const char (&c)[5]) { return LUMA_FOURCC(c[0], c[1], c[2], c[3]); }
 
 std::string number(int32_t value) { return bytesOf(value); }
 
 fs::path prefsPath(const ProgramTree &tree) {
   return tree.root() / "config" / "Korrim" / "Scendra" / "Scendra 6.5 Prefs";
-}
-
-void closeProgram() {
-  const platform::WindowId frame = scendra::mainFrame();
-  if (frame == 0) return;
-  platform::sendMessage(frame, platform::msg::kClose);
-  platform::Message m;
-  while (platform::getMessage(m)) platform::dispatchMessage(m);
 }
 
 Handle slotHandle(int32_t slot) { return reinterpret_cast<Handle>(GetAGlobal(slot)); }

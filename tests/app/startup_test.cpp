@@ -21,16 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t MB = 1 << 20;
+using scendra::testing::closeProgram;
 
-// Closes the main frame as the user would and takes messages until the quit.
-void closeProgram() {
-  const platform::WindowId frame = scendra::mainFrame();
-  if (frame == 0) return;
-  platform::sendMessage(frame, platform::msg::kClose);
-  platform::Message m;
-  while (platform::getMessage(m)) platform::dispatchMessage(m);
-}
+constexpr uint64_t MB = 1 << 20;
 
 std::string slotText(int32_t slot) { return reinterpret_cast<const char *>(GetAGlobal(slot)); }
 const FSSpec &slotSpec(int32_t slot) { return *reinterpret_cast<const FSSpec *>(GetAGlobal(slot)); }
