@@ -66,11 +66,8 @@ void discover(const fs::path &folder) {
 void forget() {
   CloseUp(0);
   KillFileQueue();
-  for (const int32_t slot :
-       {kSlotHandlerTable, kSlotImporterTable, kSlotFileTypeTable, kSlotFileFilterList, kSlotTypeOverrides,
-        kSlotRecompressTypes, kSlotPluginMatchTable, kSlotPluginCache, kSlotVideoFilterList, kSlotVideoFilterScratch,
-        kSlotAudioFilterList, kSlotExportList, kSlotDeviceList, kSlotWindowMenu1, kSlotWindowMenu2,
-        kSlotWindowMenu3, kSlotImageEditorModules, kSlotTransitionList}) {
+  luma::plugins::releasePluginLists();
+  for (const int32_t slot : {kSlotHandlerTable, kSlotImporterTable}) {
     DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(slot)));
     SetAGlobal(slot, 0);
   }

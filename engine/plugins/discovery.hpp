@@ -14,6 +14,10 @@ namespace luma::plugins {
 // front; from then on file types are known by extension.
 LUMA_API void loadEngineFileTypes();
 
+// Disposes the lists and tables that discovery and the engine's file types
+// made (their slots become 0), so that a process can start them afresh.
+LUMA_API void releasePluginLists();
+
 // Removes a window kind from the handler table and the window menus.
 LUMA_API void forgetWindowKind(FourCC type);
 

@@ -46,6 +46,17 @@ void orderExports(std::vector<uint16_t> &exports) {
 
 }  // namespace
 
+void releasePluginLists() {
+  for (const int32_t slot :
+       {kSlotFileTypeTable, kSlotFileFilterList, kSlotTypeOverrides, kSlotRecompressTypes, kSlotPluginMatchTable,
+        kSlotPluginCache, kSlotVideoFilterList, kSlotVideoFilterScratch, kSlotAudioFilterList, kSlotExportList,
+        kSlotDeviceList, kSlotWindowMenu1, kSlotWindowMenu2, kSlotWindowMenu3, kSlotImageEditorModules,
+        kSlotTransitionList, kSlotClassData}) {
+    DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(slot)));
+    SetAGlobal(slot, 0);
+  }
+}
+
 void forgetWindowKind(FourCC type) {
   RemoveMethod(type, reinterpret_cast<Handle>(GetAGlobal(kSlotHandlerTable)));
   for (const int32_t slot : {kSlotWindowMenu1, kSlotWindowMenu2, kSlotWindowMenu3}) {

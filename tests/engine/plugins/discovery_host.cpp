@@ -72,11 +72,8 @@ void DiscoveryHost::start() {
 void DiscoveryHost::stop() {
   CloseUp(0);
   KillFileQueue();
-  for (const int32_t slot :
-       {kSlotHandlerTable, kSlotImporterTable, kSlotFileTypeTable, kSlotFileFilterList, kSlotTypeOverrides,
-        kSlotRecompressTypes, kSlotPluginMatchTable, kSlotPluginCache, kSlotVideoFilterList, kSlotVideoFilterScratch,
-        kSlotAudioFilterList, kSlotExportList, kSlotDeviceList, kSlotWindowMenu1, kSlotWindowMenu2,
-        kSlotWindowMenu3, kSlotImageEditorModules, kSlotTransitionList, kSlotClassData}) {
+  luma::plugins::releasePluginLists();
+  for (const int32_t slot : {kSlotHandlerTable, kSlotImporterTable}) {
     DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(slot)));
     SetAGlobal(slot, 0);
   }

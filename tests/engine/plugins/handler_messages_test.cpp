@@ -5,6 +5,8 @@
 #include "engine/plugins/clip_window_seams.hpp"
 #include "handler_host.hpp"
 #include "lumacore/globals.h"
+#include "lumacore/plugin_discovery.h"
+#include "platform/keyboard_state.hpp"
 #include "platform/windows.hpp"
 
 namespace {
@@ -129,6 +131,31 @@ TEST_F(HandlerMessages, TheWindowThatShowsAClip) {
   EXPECT_EQ(FindClipWind(0, kShownClip, 0), sound) << "a video clip without video is a sound file's";
   luma::setClipKindLookup(nullptr);
   EXPECT_EQ(FindClipWind(0, kShownClip, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HandlerMessages, TheFastViewerStandsInForClipHandlersAsSlot195Says) {
+  const FourCC clip = fourCC("VCLP"), sound = fourCC("sfil"), fast = fourCC("FAST");
+  SetAGlobal(kSlotAlternateHandlers, 0);
+  platform::setKeyDown(platform::kVkShift, true);
+  EXPECT_EQ(CheckAltHDLR(clip), clip) << "no fast viewer is open";
+  ASSERT_EQ(make(fast), 0);
+  struct Row {
+    intptr_t mode;
+    bool shift;
+    FourCC handler, expected;
+  };
+  for (const Row &row : {Row{0, true, clip, fast}, Row{0, false, clip, clip}, Row{1, false, sound, fast},
+                         Row{1, true, sound, sound}, Row{-1, true, clip, clip}, Row{2, true, clip, clip},
+                         Row{0, true, fourCC("PROJ"), fourCC("PROJ")}}) {
+    SetAGlobal(kSlotAlternateHandlers, row.mode);
+    platform::setKeyDown(platform::kVkShift, row.shift);
+    EXPECT_EQ(CheckAltHDLR(row.handler), row.expected) << "mode " << row.mode << " shift " << row.shift;
+  }
+  platform::setKeyDown(platform::kVkShift, false);
 }
 
 }  // namespace
