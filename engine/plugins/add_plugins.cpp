@@ -1,7 +1,5 @@
 // AddPlugins: the discovery pass over the plug-ins folder.
-#include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "engine/media/file_record.hpp"

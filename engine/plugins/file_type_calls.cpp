@@ -2,7 +2,6 @@
 // file-type table.
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "engine/plugins/file_type_tables.hpp"
 #include "engine/runtime/byte_reader.hpp"

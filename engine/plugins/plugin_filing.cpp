@@ -2,10 +2,8 @@
 // handler and importer tables, and the file-type tables.
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
 
-#include "engine/media/file_record.hpp"
 #include "engine/plugins/discovery_run.hpp"
 #include "engine/plugins/discovery_seams.hpp"
 #include "engine/plugins/file_type_tables.hpp"
