@@ -108,7 +108,9 @@ void orderTypeTable() {
       if (entry.fileType != kProject) movable.push_back(entry);
     }
     std::stable_sort(movable.begin(), movable.end(), [&](const TypeEntry &a, const TypeEntry &b) {
-      const auto da = descriptions.find(a.fileType), db = descriptions.find(b.fileType);
+      // Copies: the entries are packed, their fields unaligned.
+      const FourCC typeA = a.fileType, typeB = b.fileType;
+      const auto da = descriptions.find(typeA), db = descriptions.find(typeB);
       if (da == descriptions.end() || db == descriptions.end())
         return da != descriptions.end() && db == descriptions.end();
       return scCompareString(da->second.c_str(), db->second.c_str()) < 0;
@@ -155,7 +157,7 @@ bool insertOverrides(Handle table, std::span<const OverrideRecord> records) {
     put(bytes, record.key);
     put(bytes, record.selector);
     char name[kOverrideNameBytes] = {};
-    std::memcpy(name, record.name.data(), std::min(record.name.size(), kOverrideNameLimit));
+    record.name.copy(name, kOverrideNameLimit);
     bytes.insert(bytes.end(), name, name + sizeof name);
   }
   const auto old = handleBytes(table);

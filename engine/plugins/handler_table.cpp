@@ -46,7 +46,8 @@ std::vector<FourCC> handlerTypes() {
   std::vector<FourCC> types;
   const Handle table = handlerTable();
   if (table == nullptr || *table == nullptr) return types;
-  for (int16_t i = 0; i < entryCount(table); ++i) types.push_back(entryAt(table, i)->type);
+  // Copied out: the entries are packed, their fields unaligned.
+  for (int16_t i = 0; i < entryCount(table); ++i) types.push_back(FourCC{entryAt(table, i)->type});
   return types;
 }
 

@@ -101,12 +101,12 @@ void PluginCache::replace(std::string_view path, const FileStamp &stamp, std::st
   entries_.erase(entries_.begin() + static_cast<ptrdiff_t>(first), entries_.begin() + static_cast<ptrdiff_t>(last));
   CacheEntry entry{};
   if (path.size() >= sizeof entry.path) return;  // cannot be named in an entry: never cached
-  std::memcpy(entry.path, path.data(), path.size());
+  path.copy(entry.path, path.size());
   const size_t nameLength = std::min(displayName.size(), sizeof entry.name - 1);
-  std::memcpy(entry.name, displayName.data(), nameLength);
+  displayName.copy(entry.name, nameLength);
   // The match name rides after the display name's zero when both fit.
   if (!matchName.empty() && nameLength + 1 + matchName.size() < sizeof entry.name)
-    std::memcpy(entry.name + nameLength + 1, matchName.data(), matchName.size());
+    matchName.copy(entry.name + nameLength + 1, matchName.size());
   entry.sizeLow = static_cast<uint32_t>(stamp.size);
   entry.sizeHigh = static_cast<uint32_t>(stamp.size >> 32);
   entry.timeLow = static_cast<uint32_t>(stamp.modified);

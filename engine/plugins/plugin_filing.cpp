@@ -106,7 +106,8 @@ bool registerImporter(int16_t fileID, const ModuleResources &module, FourCC kind
   std::vector<FourCC> keys;
   if (declared) {
     for (const TypeEntry &entry : readTypeTable(*declared)) {
-      if (std::find(keys.begin(), keys.end(), entry.handler) == keys.end()) keys.push_back(entry.handler);
+      const FourCC key = entry.handler;  // a copy: the entries are packed
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     }
   } else if (kind == kind::kImporter) {
     if (const auto bytes = module.data(kImporterKeyResource, kFirstNumber)) {

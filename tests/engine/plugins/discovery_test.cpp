@@ -111,9 +111,9 @@ TEST_F(Discovery, WindowHandlersRegisterTheirKindsMenusAndFileTypes) {
   // Only the kind with a menu text is offered, in the menu its subtype picks.
   const auto first = menu(kSlotWindowMenu1);
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].fileNumber, handler);
-  EXPECT_EQ(first[0].windowType, fourCC("TSTM"));
-  EXPECT_EQ(first[0].subtype, fourCC("1TST"));
+  EXPECT_EQ(int16_t{first[0].fileNumber}, handler);  // packed fields are compared as copies
+  EXPECT_EQ(FourCC{first[0].windowType}, fourCC("TSTM"));
+  EXPECT_EQ(FourCC{first[0].subtype}, fourCC("1TST"));
   EXPECT_THAT(menu(kSlotWindowMenu2), IsEmpty());
   // A handler module's own file types are added although it is no importer.
   EXPECT_EQ(ExtensionToType("/docs/letter.TDC"), fourCC("TDOC"));

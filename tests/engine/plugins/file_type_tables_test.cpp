@@ -116,7 +116,7 @@ TEST_F(FileTypes, TheTableIsGroupedByKindAndOrderedByDescription) {
   Add1XREF(fourCC("AMOV"), fourCC("TMED"), fourCC("VCLP"), kTypeFlagMovie);
   luma::plugins::orderTypeTable();
   std::vector<FourCC> order;
-  for (const auto &entry : luma::plugins::typeTable()) order.push_back(entry.fileType);
+  for (const auto &entry : luma::plugins::typeTable()) order.push_back(FourCC{entry.fileType});  // packed: copied
   EXPECT_THAT(order, ElementsAre(fourCC("PROJ"), fourCC("eFKT"), fourCC("ZQFM"), fourCC("LIBR"), fourCC("SPFX"),
                                  fourCC("VFlt"), fourCC("AFlt"),                     // no kind flag
                                  fourCC("AMOV"), fourCC("TMOV"), fourCC("TNOD"),     // movies
