@@ -3,6 +3,7 @@
 #include "app/debug_libraries.hpp"
 #include "app/pending_subsystems.hpp"
 #include "lumacore/globals.h"
+#include "lumacore/importer_host.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/ppix.h"
@@ -15,6 +16,7 @@ void ShutDown() {
   TerminateMP();
   freeDebugLibraries();
   CloseUp(0);
+  DrawCleanup();
   pending::shutdownPluginKinds();
   CloseResFile(static_cast<int32_t>(GetAGlobal(kSlotEngineResFile)));
   NilPtr(reinterpret_cast<Ptr>(SetAGlobal(kSlotProgramFolder, 0)));

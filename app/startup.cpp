@@ -27,6 +27,7 @@
 #include "lumacore/clips.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
+#include "lumacore/importer_host.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/pixel_aspect.h"
@@ -351,6 +352,7 @@ int32_t StartUp(const std::string &commandLine) {
   if (!reserveFrameMemoryOrFail()) return failAfterResources();
   pending::InitFrameQueue();
   startQuickTime();
+  InitImporters();
   AddPlugins();
   startPluginHandlers();
   showSplashStatus(12);

@@ -113,8 +113,14 @@ stringlist 1029 {
   4 "QuickTime is not installed correctly. Movies that need QuickTime cannot be opened until it is installed."
 }
 
-# Size units
+# File analysis: the lines of the host's description, and size units
 stringlist 1066 {
+  1 "Source file: "
+  2 "File size: "
+  3 "Image size: "
+  4 "Pixel depth: "
+  5 "Audio: "
+  6 " samples per second"
   10 "KB"
   11 "MB"
   12 "GB"

@@ -180,8 +180,13 @@ void CloseDataFork(Handle h) {
   FileRecord *record = recordOf(h);
   if (record == nullptr) return;
   if (record->importerOpens && mediaSeams().importerClose != nullptr) {
+    // The importer marks the file closed itself, so whether the fork held a
+    // unit of the budget is read before the call (a quiet fork gave its
+    // unit back when it was quieted).
+    const bool held = record->dataState == ForkState::open;
     mediaSeams().importerClose(record->fileID);
-    if (record->dataState != ForkState::closed) SetAGlobal(kSlotOpenFileBudget, budget() + 1);
+    record = recordOf(h);
+    if (held) SetAGlobal(kSlotOpenFileBudget, budget() + 1);
   } else if (record->dataState == ForkState::open && record->dataRef != -1) {
     FSClose(record->dataRef);
   }
@@ -196,8 +201,10 @@ void QuietDataFork(Handle h) {
     CloseDataFork(h);
     return;
   }
+  const bool held = record->dataState == ForkState::open;
   mediaSeams().importerQuiet(record->fileID);
-  if (record->dataState != ForkState::closed) SetAGlobal(kSlotOpenFileBudget, budget() + 1);
+  record = recordOf(h);
+  if (held) SetAGlobal(kSlotOpenFileBudget, budget() + 1);
   record->dataRef = -1;
   record->dataState = ForkState::quiet;
 }

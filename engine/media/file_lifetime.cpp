@@ -73,6 +73,7 @@ void FileCancel(int16_t fileID) {
   record = recordOf(h);
   disposeField(record->privateData);
   disposeField(record->offlineInfo);
+  disposeField(record->prefsHandle);
   if (record->deleteOnClose) deleteFile(*record);
   reinterpret_cast<Handle32 *>(*fileTable()->slots)[fileID] = nullptr;
   DisposeHandle(h);

@@ -48,6 +48,14 @@ struct FileRecord {
   char text[32];
   Handle32 offlineInfo;
   int32_t fileVersion;
+  // The importer's preferences for the file: kind 0 none, 1 the inline
+  // bytes, 2 the handle (lumacore/importer_host.h).
+  int16_t prefsKind;
+  uint8_t prefsInline[16];
+  Handle32 prefsHandle;
+  uint8_t synthetic;         // the importer generates the media; cleared once it made a file
+  uint8_t creatorInstalled;  // a program that edits the file is configured
+  int64_t creatorCheckDate;  // the file's modification date when that was found
 };
 
 static_assert(std::is_trivially_copyable_v<FileRecord>, "records move with the memory manager");

@@ -99,6 +99,7 @@ void KillFileQueue(void) {
     if (record == nullptr) continue;
     DisposeHandle(record->privateData);
     DisposeHandle(record->offlineInfo);
+    DisposeHandle(record->prefsHandle);
     DisposeHandle(slots[id]);
     slots[id] = nullptr;
   }

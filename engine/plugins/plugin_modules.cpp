@@ -51,7 +51,9 @@ const luma::LoadedPlugin *acquire(int16_t fileNumber) {
     plugin.loaded.code = plugin.code.id();
     plugin.loaded.entries = {plugin.code.function<std::remove_pointer_t<HandlerNewProc>>("xNew"),
                              plugin.code.function<std::remove_pointer_t<HandlerDisposeProc>>("xDispose"),
-                             plugin.code.function<std::remove_pointer_t<HandlerMessageProc>>("xMessage")};
+                             plugin.code.function<std::remove_pointer_t<HandlerMessageProc>>("xMessage"),
+                             plugin.code.function<std::remove_pointer_t<xImportEntryProc>>(kImporterEntryName),
+                             plugin.code.function<std::remove_pointer_t<xDrawEntryProc>>(kMediaAccessEntryName)};
   }
   plugin.references = 1;
   return &plugins.emplace(fileNumber, std::move(plugin)).first->second.loaded;

@@ -1,6 +1,6 @@
 // Loaded plug-ins: the module's code and its resource file (shared with the
-// media file table's resource fork of the plug-in file), with the handler
-// entry points resolved once per load. A plug-in is named by its file
+// media file table's resource fork of the plug-in file), with the handler,
+// importer and media-access entry points resolved once per load. A plug-in is named by its file
 // number in the media file table. Each lease is one reference; the module
 // is unloaded when the last one goes.
 #pragma once
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "lumacore/handlers.h"
+#include "lumacore/importers.h"
 
 namespace luma {
 
@@ -15,6 +16,8 @@ struct PluginEntries {
   HandlerNewProc create = nullptr;
   HandlerDisposeProc dispose = nullptr;
   HandlerMessageProc message = nullptr;
+  xImportEntryProc importEntry = nullptr;
+  xDrawEntryProc drawEntry = nullptr;
 };
 
 struct LoadedPlugin {

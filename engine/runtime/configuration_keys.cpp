@@ -42,5 +42,8 @@ bool compileAsyncDisabled() { return readNumber(kNoCompileAsync) != 0; }
 bool filePreviewsDisabled() { return readNumber(kNoFilePreviews) != 0; }
 int32_t alphaChannelBugSetting() { return readNumber(kAlphaChannelBug); }
 std::string defaultSettingsName() { return readText(kDefaultSettings); }
+std::string creatorProgram(std::string_view key) {
+  return key.empty() ? std::string() : readText(TextKey{kCreatorsSection, key, ""});
+}
 
 }  // namespace luma::config

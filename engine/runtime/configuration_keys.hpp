@@ -83,5 +83,9 @@ LUMA_API bool filePreviewsDisabled();
 LUMA_API int32_t alphaChannelBugSetting();
 // The settings name the project settings dialog starts from; empty for none.
 LUMA_API std::string defaultSettingsName();
+// The program that edits a media file (each launch): the section "Creators"
+// names one per key, a creator key or a file-name extension; empty for none.
+inline constexpr std::string_view kCreatorsSection = "Creators";
+LUMA_API std::string creatorProgram(std::string_view key);
 
 }  // namespace luma::config

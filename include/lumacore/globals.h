@@ -211,6 +211,7 @@ enum {
   kSlotPrefBlkA = 407,
   kSlotPrefBCHC = 408,
   kSlotPrefDaSW = 409,
+  kSlotRefreshingFiles = 410,
   kSlotMaxAudRecursionDepth = 411,
   kSlotPrefMxPW = 412,
   kSlotPrefEoDW = 413,

@@ -1,0 +1,118 @@
+#include "engine/plugins/importer_call.hpp"
+
+#include <cstring>
+
+#include "engine/plugins/plugin_call.hpp"
+#include "engine/plugins/plugin_modules.hpp"
+#include "lumacore/globals.h"
+#include "lumacore/handlers.h"
+#include "lumacore/media_files.h"
+#include "lumacore/memory.h"
+#include "lumacore/plugin_discovery.h"
+
+namespace luma::importers {
+namespace {
+
+Handle methodTable() { return reinterpret_cast<Handle>(GetAGlobal(kSlotImporterTable)); }
+Handle capsTable() { return reinterpret_cast<Handle>(GetAGlobal(kSlotImporterList)); }
+
+// The method-table entry's built-in address (method 0), null for a plug-in.
+HandlerMethod builtInEntry(const HandlerEntry *entry) {
+  HandlerMethod method = nullptr;
+  std::memcpy(&method, reinterpret_cast<const char *>(entry) + offsetof(HandlerEntry, methods), sizeof method);
+  return method;
+}
+
+// Resolves the key and calls `invoke` with the entry of the interface that
+// `pick` chooses from the loaded plug-in.
+template <class Proc, class Pick, class Invoke>
+int32_t call(FourCC key, Pick pick, Invoke invoke) {
+  int16_t fileNumber = 0;
+  const HandlerEntry *entry = LookupMethod(key, methodTable(), kMethodNew, &fileNumber);
+  if (entry == nullptr) return kImportNoPlugin;
+  if (const HandlerMethod builtIn = builtInEntry(entry); builtIn != nullptr) {
+    return invoke(reinterpret_cast<Proc>(builtIn));
+  }
+  if (fileNumber == 0) return kImportNoPlugin;
+  const PluginLease plugin(fileNumber);
+  if (!plugin) return kImportNoPlugin;
+  const Proc proc = pick(*plugin);
+  if (proc == nullptr) return kImportNoPlugin;
+  const PluginCall scope(fileNumber, plugin->resourceFile);
+  return invoke(proc);
+}
+
+int32_t openFileForImporter(int16_t fileID) { return OpenScxFile(fileID, 0); }
+void releaseFileForImporter(int16_t fileID) { ReleaseFile(fileID); }
+
+}  // namespace
+
+int32_t callImporter(FourCC key, int32_t selector, intptr_t p1, intptr_t p2) {
+  ImporterStdParms *parms = standardParameters();
+  return call<xImportEntryProc>(
+      key, [](const LoadedPlugin &plugin) { return plugin.entries.importEntry; },
+      [&](xImportEntryProc entry) { return entry(selector, parms, p1, p2); });
+}
+
+int32_t callMediaAccess(FourCC key, int32_t selector, intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e,
+                        intptr_t f) {
+  return call<xDrawEntryProc>(
+      key, [](const LoadedPlugin &plugin) { return plugin.entries.drawEntry; },
+      [&](xDrawEntryProc entry) { return entry(selector, a, b, c, d, e, f); });
+}
+
+ImporterStdParms *standardParameters() {
+  // One record for the process; the slot is filled again after the slots
+  // were cleared (a new start of the engine in the same process).
+  static const ClassDataSuite classData{SetClassData, GetClassData};
+  static const ImporterFuncs funcs{&classData, openFileForImporter, releaseFileForImporter};
+  static ImporterStdParms parms{};
+  if (GetAGlobal(kSlotImporterUtilities) == 0) {
+    parms.interfaceVersion = kImporterInterfaceVersion;
+    parms.funcs = &funcs;
+    parms.utilities = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
+    SetAGlobal(kSlotImporterUtilities, reinterpret_cast<intptr_t>(&parms));
+  }
+  return reinterpret_cast<ImporterStdParms *>(GetAGlobal(kSlotImporterUtilities));
+}
+
+bool appendCaps(const ImporterCaps &caps) {
+  Handle table = capsTable();
+  if (table == nullptr) {
+    table = NewHandle(0);
+    if (table == nullptr) return false;
+    SetAGlobal(kSlotImporterList, reinterpret_cast<intptr_t>(table));
+  }
+  return PtrAndHand(&caps, table, sizeof caps) == noErr;
+}
+
+bool capsAt(int32_t index, ImporterCaps &out) {
+  out = ImporterCaps{};
+  const Handle table = capsTable();
+  if (table == nullptr || *table == nullptr || index < 0) return false;
+  const int32_t count = GetHandleSize(table) / static_cast<int32_t>(sizeof(ImporterCaps));
+  if (index >= count) return false;
+  std::memcpy(&out, *table + static_cast<size_t>(index) * sizeof(ImporterCaps), sizeof out);
+  return true;
+}
+
+ImporterCaps capsOf(FourCC key) {
+  ImporterCaps caps{};
+  for (int32_t i = 0; capsAt(i, caps); ++i) {
+    if (caps.importerKey == key) return caps;
+  }
+  return ImporterCaps{};
+}
+
+void disposeCapsTable() {
+  DisposeHandle(capsTable());
+  SetAGlobal(kSlotImporterList, 0);
+}
+
+int16_t pluginFileOf(FourCC key) {
+  int16_t fileNumber = 0;
+  LookupMethod(key, methodTable(), kMethodNew, &fileNumber);
+  return fileNumber;
+}
+
+}  // namespace luma::importers
