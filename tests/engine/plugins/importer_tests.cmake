@@ -1,0 +1,27 @@
+# tests of the importer host
+
+# Two scriptable importers from one source, each with its own key and
+# resources: 'TIMA' registers its formats through imGetIndFormat, 'TIMB'
+# through a file-type table.
+foreach(name a b)
+  string(TOUPPER ${name} upper)
+  scendra_add_plugin(test_importer_${name}
+    SOURCES fixtures/importers/test_importer.c
+    RESOURCES fixtures/importers/importer_${name}.rsc)
+  target_compile_definitions(test_importer_${name} PRIVATE IMPORTER_KEY="TIM${upper}")
+endforeach()
+
+luma_test(importer_host_tests
+  SOURCES
+    importer_host_support.cpp
+    importer_calls_test.cpp
+    importer_info_test.cpp
+    importer_metadata_test.cpp
+    importer_creator_test.cpp
+  DEPS luma_importers luma_discovery luma_handlers luma_media luma_clips)
+set_target_properties(importer_host_tests PROPERTIES ENABLE_EXPORTS ON)
+target_compile_definitions(importer_host_tests PRIVATE
+  LUMACORE_LIBRARY="$<TARGET_FILE:lumacore>"
+  IMPORTER_A_MODULE="$<TARGET_FILE:test_importer_a>"
+  IMPORTER_B_MODULE="$<TARGET_FILE:test_importer_b>")
+add_dependencies(importer_host_tests lumacore test_importer_a test_importer_b)
