@@ -8,3 +8,5 @@ luma_fuzz(type_table_fuzz SOURCES type_table_fuzz.cpp ${plugins}/file_type_recor
 luma_fuzz(filter_list_fuzz SOURCES filter_list_fuzz.cpp ${plugins}/file_type_records.cpp)
 luma_fuzz(type_override_fuzz SOURCES type_override_fuzz.cpp ${plugins}/file_type_records.cpp)
 luma_fuzz(plugin_cache_fuzz SOURCES plugin_cache_fuzz.cpp ${plugins}/plugin_cache.cpp)
+# What the importer host reads from a media file's metadata atoms.
+luma_fuzz(metadata_atoms_fuzz SOURCES metadata_atoms_fuzz.cpp ${plugins}/metadata_atoms.cpp)

@@ -178,6 +178,24 @@ def bitmaps():
     }
 
 
+def metadata_atoms():
+    """A selector byte (0 creator, 1 project link, 2 pixel aspect), then the
+    atom as a media file holds it: big-endian."""
+    creator = struct.pack(">IIhhii16s48s", 0xBEEFCAFE, 84, 1, 0, 0, 0, b"tcr", b"--open=")
+    link = struct.pack(">IIhh4shi258sh", 0x600DF00D, 282, 1, 0, b"", 0, 0, b"/work/project.svp", 0)
+    aspect = struct.pack(">IIhhii", 0x50415266, 20, 1, 0, 10, 11)
+    return {
+        "creator": b"\x00" + creator,
+        "creator-short": b"\x00" + creator[:10],
+        "creator-version-2": b"\x00" + creator[:8] + b"\x00\x02" + creator[10:],
+        "link": b"\x01" + link,
+        "link-unterminated": b"\x01" + link[:22] + b"p" * 260,
+        "aspect": b"\x02" + aspect,
+        "aspect-19-bytes": b"\x02" + aspect[:19],
+        "aspect-signature": b"\x02\x50\x41\x52\x67" + aspect[4:],
+    }
+
+
 def resource_scripts():
     fixtures = sorted((ROOT / "tests").rglob("*.rsc"), key=lambda p: p.stat().st_size)
     return {"fixture-" + p.stem: p.read_bytes() for p in fixtures[:4]}
@@ -207,6 +225,7 @@ def main():
     write("timeline_fuzz", bands())
     write("video_fuzz", bitmaps())
     write("rescomp_fuzz", resource_scripts())
+    write("metadata_atoms_fuzz", metadata_atoms())
     if sections:
         write("resource_section_fuzz", resource_sections(sections))
 

@@ -9,7 +9,8 @@
    zero-fills every record it passes. Handles (a file's private data, a
    preferences context) are 4-byte fields (lumacore/memory.h); the file's
    private data is a handle from the engine's memory calls, which the engine
-   disposes when it forgets the file.
+   disposes when it forgets the file; imCloseFile hands it back to the
+   importer, which disposes it then.
 
    Records whose 32-bit layout has fields at odd offsets (the access record,
    the file information, the format description, the delete record) and the
