@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -58,11 +59,22 @@ ModuleRegistry &registry() {
   return instance;
 }
 
-thread_local std::string tLastError;
+// The last failure's text. A plain buffer, not a std::string: a module still
+// loaded when the process exits is unloaded by a static destructor, which
+// runs after the main thread's thread_local objects are gone; a missing
+// symbol looked up before then must not leave a string to be freed twice.
+constexpr size_t kErrorBytes = 512;
+thread_local char tLastError[kErrorBytes];
+
+void setLastError(const std::string &text) {
+  const size_t length = std::min(text.size(), kErrorBytes - 1);
+  text.copy(tLastError, length);
+  tLastError[length] = '\0';
+}
 
 void recordDlError(const std::string &fallback) {
   const char *text = dlerror();
-  tLastError = text != nullptr ? text : fallback;
+  setLastError(text != nullptr ? text : fallback);
 }
 
 std::string unknownModule(ModuleId id) { return "no loaded module has the identifier " + std::to_string(id); }
@@ -86,7 +98,7 @@ void *moduleSymbol(ModuleId module, const std::string &name) {
   bool known = false;
   void *address = registry().symbol(module, name, known);
   if (!known) {
-    tLastError = unknownModule(module);
+    setLastError(unknownModule(module));
   } else if (address == nullptr) {
     recordDlError("no symbol " + name);
   }
@@ -96,7 +108,7 @@ void *moduleSymbol(ModuleId module, const std::string &name) {
 bool unloadModule(ModuleId module) {
   void *handle = registry().remove(module);
   if (handle == nullptr) {
-    tLastError = unknownModule(module);
+    setLastError(unknownModule(module));
     return false;
   }
   // Outside the lock: the module's destructors may unload others.
