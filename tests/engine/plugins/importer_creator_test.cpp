@@ -2,6 +2,7 @@
 // it: one argument, no shell.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -70,7 +71,7 @@ TEST_F(Creators, ThePathArrivesAsOneArgumentWhateverItHolds) {
   ASSERT_EQ(CR8R_InvokeCreator(&atom, path.c_str()), 0);
   EXPECT_THAT(linesOf(root / "argv.txt"), ElementsAre("--open=" + path));
   EXPECT_THAT(linesOf(root / "cwd.txt"), ElementsAre(root.string()));
-  EXPECT_FALSE(fs::exists(fs::current_path() / "x"));
+  EXPECT_FALSE(fs::exists(root / "x"));  // no shell ran the backquotes
 }
 
 TEST_F(Creators, WhatIsNotConfiguredIsNotInstalled) {
@@ -118,6 +119,29 @@ TEST_F(Creators, DescribingAFileNotesItsCreator) {
   ASSERT_EQ(GetInfo(file, &info, 1), 0);
   EXPECT_EQ(record(file).creatorInstalled, 1);
   EXPECT_EQ(record(file).creatorCheckDate, FileModificationDate(file));
+}
+
+TEST_F(Creators, FilesChangedByTheirProgramAreDescribedAgain) {
+  script({"TIMB.info.video=1", "TIMB.info.depth=24"});
+  discover();
+  const int16_t edited = mediaFile("edited.tib", kKeyB);
+  const int16_t untouched = mediaFile("untouched.tib", kKeyB);
+  FileInfoRec info{};
+  ASSERT_EQ(GetInfo(edited, &info, 1), 0);
+  ASSERT_EQ(GetInfo(untouched, &info, 1), 0);
+  takeLog();
+  RefreshExternallyModifiedClips();
+  EXPECT_THAT(takeLog(), ::testing::IsEmpty());
+
+  const fs::path path = root / "edited.tib";
+  fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(10));
+  RefreshExternallyModifiedClips();
+  const auto calls = takeLog();
+  EXPECT_THAT(calls, ::testing::Contains(::testing::StartsWith("TIMB info")));
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string &c) { return c.rfind("TIMB info", 0) == 0; }),
+            1);
+  EXPECT_EQ(record(edited).creatorCheckDate, FileModificationDate(edited));
+  EXPECT_EQ(GetAGlobal(kSlotRefreshingFiles), 0);
 }
 
 }  // namespace
