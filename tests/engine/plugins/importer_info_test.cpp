@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/plugins/importer_seams.hpp"
 #include "importer_host_support.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
@@ -243,6 +244,54 @@ TEST_F(Info, AnalysisAppendsTheImportersTextInTheBufferItAsks) {
   EXPECT_THAT(analysis, ::testing::EndsWith("\r\nCodec: none"));
   DisposeHandle(text);
   EXPECT_THAT(takeLog(), ElementsAre("TIMB analysis size=32767", "TIMB analysis size=100"));
+}
+
+int32_t palWidth() { return 720; }
+int32_t palHeight() { return 576; }
+bool mono() { return false; }
+std::vector<std::string> gFrameMemory;
+void reserve() { gFrameMemory.push_back("reserve"); }
+void release() { gFrameMemory.push_back("release"); }
+
+TEST_F(Info, ANewFileStartsFromTheProjectsSettings) {
+  script({"TIMB.info.video=1", "TIMB.info.audio=1", "TIMB.info.depth=24"});
+  discover();
+  FileInfoRec info{};
+  ASSERT_EQ(GetInfo(mediaFile("fresh.tib", kKeyB), &info, 1), 0);
+  EXPECT_EQ(info.frame[2], 640);  // a fresh NTSC project's
+  EXPECT_EQ(info.frame[3], 480);
+  EXPECT_EQ(info.audflags, 0x0300);
+  EXPECT_EQ(info.videoSubtype, static_cast<int32_t>(fourCC("RAW ")));
+
+  luma::importers::ImporterSeams seams;
+  seams.outputWidth = palWidth;
+  seams.outputHeight = palHeight;
+  seams.stereo = mono;
+  const auto saved = luma::importers::setImporterSeams(seams);
+  ASSERT_EQ(GetInfo(mediaFile("pal.tib", kKeyB), &info, 1), 0);
+  luma::importers::setImporterSeams(saved);
+  EXPECT_EQ(info.frame[2], 720);
+  EXPECT_EQ(info.frame[3], 576);
+  EXPECT_EQ(info.audflags, 0x0200);
+}
+
+TEST_F(Info, FrameMemoryIsReservedAroundACompressedFrame) {
+  discover();
+  const int16_t file = mediaFile("frames.tib", kKeyB);
+  luma::importers::ImporterSeams seams;
+  seams.reserveFrameMemory = reserve;
+  seams.releaseFrameMemory = release;
+  const auto saved = luma::importers::setImporterSeams(seams);
+  gFrameMemory.clear();
+  takeLog();
+  CompressedFrameRec frame{};
+  EXPECT_EQ(importGetCompressedFrame(file, 3, &frame), 0);
+  ImporterFrameInfo frameInfo{};
+  EXPECT_EQ(importGetFrameInfo(file, 3, &frameInfo), 0);
+  luma::importers::setImporterSeams(saved);
+  EXPECT_THAT(gFrameMemory, ElementsAre("reserve", "release"));
+  EXPECT_THAT(takeLog(), ElementsAre("TIMB selector 17", "TIMB selector 15"));
+  EXPECT_EQ(importBeginSpan(file, 0, 10, 320, 240), -1);  // no spanHints
 }
 
 }  // namespace
