@@ -147,5 +147,24 @@ TEST_F(Metadata, AnImporterThatOpensItsFilesWritesWithoutAHostReference) {
   EXPECT_EQ(importSetMetaData(999, fourCC("XTRA"), "ab", 2), kImportUnknownFile);
 }
 
+TEST_F(Metadata, SavingTakesTheImportersNameWithinItsField) {
+  discover();
+  const int16_t file = mediaFile("source.tib", kKeyB);
+  FSSpec destination{};
+  std::strcpy(destination.name, "/tmp/wanted.tib");
+  script({"TIMB.save.name=/tmp/chosen.tib"});
+  takeLog();
+  EXPECT_EQ(importSaveFile(file, &destination, 1), 0);
+  EXPECT_STREQ(destination.name, "/tmp/chosen.tib");
+  EXPECT_THAT(takeLog(), ElementsAre("TIMB save from=" + (root / "source.tib").string() + " to=/tmp/wanted.tib flag=1"));
+
+  script({"TIMB.save.fill=1"});
+  EXPECT_EQ(importSaveFile(file, &destination, 0), 0);
+  EXPECT_EQ(std::string(destination.name), std::string(256, 'n'));  // the whole field, and an end
+  script({"TIMB.save=8", "TIMB.save.name=/tmp/refused.tib"});
+  EXPECT_EQ(importSaveFile(file, &destination, 0), 8);
+  EXPECT_EQ(std::string(destination.name), std::string(256, 'n'));  // kept on failure
+}
+
 }  // namespace
 }  // namespace importertest
