@@ -4,6 +4,7 @@
 
 #include "engine/plugins/file_type_tables.hpp"
 #include "importer_host_support.hpp"
+#include "lumacore/clips.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
 #include "lumacore/media_files.h"
@@ -200,6 +201,23 @@ TEST_F(Calls, TheStandardParametersCarryTheClassDataSuite) {
   EXPECT_EQ(record(file).dataUsers, 1);
   parms->funcs->releaseFile(file);
   EXPECT_EQ(record(file).dataUsers, 0);
+}
+
+TEST_F(Calls, ANewFileOfASyntheticImporterGoesWithItsClipWhenNoWindowTakesIt) {
+  script({"TIMA.caps.1=1", "TIMA.caps.7=1", "TIMA.open.ref=9", "TIMA.info.video=1", "TIMA.info.depth=32",
+          "TIMA.info.noDuration=2"});
+  discover();
+  takeLog();
+  NewImporterFile(5);  // beyond the table: nothing
+  EXPECT_THAT(takeLog(), IsEmpty());
+  NewImporterFile(0);
+  const auto calls = takeLog();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "TIMA open ref=-1");
+  EXPECT_EQ(calls[1].rfind("TIMA info ref=set", 0), 0u);
+  EXPECT_EQ(FindName("Test Importer A", 0, 0), nullptr);
+  int32_t clip = -1;
+  EXPECT_FALSE(GetNextUsedClipID(&clip, nullptr));
 }
 
 }  // namespace

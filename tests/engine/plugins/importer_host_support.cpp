@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/plugins/discovery.hpp"
+#include "lumacore/clips.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
 #include "lumacore/media_files.h"
@@ -38,6 +39,7 @@ void ImporterHost::SetUp() {
   ASSERT_NE(engine_, -1);
   SetAGlobal(kSlotEngineResFile, engine_);
   InitFileQueue();
+  InitClipQueue();
   SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
   SetAGlobal(kSlotImporterTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
   luma::plugins::loadEngineFileTypes();
@@ -55,6 +57,9 @@ void ImporterHost::SetUp() {
 
 void ImporterHost::TearDown() {
   DrawCleanup();
+  for (int32_t id = -1; GetNextUsedClipID(&id, nullptr); id = -1) ClipCancel(id);
+  DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotClipTable)));
+  SetAGlobal(kSlotClipTable, 0);
   CloseUp(0);
   KillFileQueue();
   luma::plugins::releasePluginLists();
