@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     default: {
       int32_t numerator = 0, denominator = 0;
-      const bool valid = PAR_ReadPixelAspectAtom(atom.data(), static_cast<int32_t>(atom.size()), &numerator,
-                                                 &denominator) != 0;
+      const bool valid =
+          PAR_ReadPixelAspectAtom(atom.data(), static_cast<int32_t>(atom.size()), &numerator, &denominator) != 0;
       if (!valid && (numerator != 0 || denominator != 0)) std::abort();
       sink = static_cast<size_t>(numerator) ^ static_cast<size_t>(denominator);
     }

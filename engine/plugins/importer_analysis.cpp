@@ -16,7 +16,9 @@ constexpr int16_t kAnalysisList = 1066;
 constexpr int32_t kFirstAnalysisBuffer = 32767;
 constexpr char kLineEnd[] = "\r\n";
 
-std::string line(int16_t index, const std::string &value) { return indexedString(kAnalysisList, index) + value + kLineEnd; }
+std::string line(int16_t index, const std::string &value) {
+  return indexedString(kAnalysisList, index) + value + kLineEnd;
+}
 
 // The host's own lines: the file, its size, its picture and its sound.
 std::string hostDescription(int16_t fileID) {
@@ -34,7 +36,8 @@ std::string hostDescription(int16_t fileID) {
   text += line(2, bytes);
   const FileInfoRec &info = record->info;
   if ((info.flags & kMediaHasVideo) != 0) {
-    text += line(3, std::to_string(info.frame[2] - info.frame[0]) + " x " + std::to_string(info.frame[3] - info.frame[1]));
+    text +=
+        line(3, std::to_string(info.frame[2] - info.frame[0]) + " x " + std::to_string(info.frame[3] - info.frame[1]));
     text += line(4, std::to_string(info.depth));
   }
   if ((info.flags & kMediaHasAudio) != 0) {

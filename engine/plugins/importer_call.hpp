@@ -14,8 +14,8 @@ namespace luma::importers {
 // module loaded. kImportNoPlugin without a call when the key has no entry,
 // the plug-in cannot be opened or lacks the entry point.
 int32_t callImporter(FourCC key, int32_t selector, intptr_t p1, intptr_t p2);
-int32_t callMediaAccess(FourCC key, int32_t selector, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0,
-                        intptr_t d = 0, intptr_t e = 0, intptr_t f = 0);
+int32_t callMediaAccess(FourCC key, int32_t selector, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0, intptr_t d = 0,
+                        intptr_t e = 0, intptr_t f = 0);
 
 // The record passed with every importer call, built on first use.
 ImporterStdParms *standardParameters();

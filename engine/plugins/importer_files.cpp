@@ -39,9 +39,7 @@ HostReference::~HostReference() {
   if (ref_ != -1) ReleaseFile(fileID_);
 }
 
-LockedPrefs::LockedPrefs(int16_t fileID) : fileID_(fileID) {
-  data_ = LockImporterPrefs(FindFile(fileID), &size_);
-}
+LockedPrefs::LockedPrefs(int16_t fileID) : fileID_(fileID) { data_ = LockImporterPrefs(FindFile(fileID), &size_); }
 
 LockedPrefs::~LockedPrefs() {
   if (data_ != nullptr) UnlockImporterPrefs(FindFile(fileID_));
@@ -52,6 +50,10 @@ void copyBoundedText(std::span<char> destination, const char *source, size_t sou
   const size_t length = source != nullptr ? strnlen(source, std::min(sourceBytes, destination.size() - 1)) : 0;
   if (length > 0) std::memcpy(destination.data(), source, length);
   std::fill(destination.begin() + static_cast<std::ptrdiff_t>(length), destination.end(), '\0');
+}
+
+Handle acceptedPrivateData(Handle privateData) {
+  return privateData != nullptr && ScInLowRegion(privateData) && ScIsValidHandle(privateData) ? privateData : nullptr;
 }
 
 std::optional<int32_t> acceptedBufferSize(int32_t requested) {

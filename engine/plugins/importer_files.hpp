@@ -62,6 +62,11 @@ class LockedPrefs {
 // field.
 void copyBoundedText(std::span<char> destination, const char *source, size_t sourceBytes);
 
+// The private data an importer handed back: kept when it is a handle of the
+// engine's memory calls, null otherwise (the file record's 32-bit field
+// takes nothing else).
+Handle acceptedPrivateData(Handle privateData);
+
 // A buffer size an importer asked for: refused when negative, capped at
 // kImporterBufferLimit.
 std::optional<int32_t> acceptedBufferSize(int32_t requested);

@@ -96,8 +96,8 @@ int32_t askImporter(int16_t fileID, const ImporterFile &file, ImporterFileInfo &
     media::FileRecord *current = media::fileRecord(fileID);
     if (createsFiles) current->synthetic = 0;
     ImporterAccessRec access = accessRecord(*current, ref);
-    result = callImporter(file.key, imGetInfo, reinterpret_cast<intptr_t>(&access),
-                          reinterpret_cast<intptr_t>(&answer));
+    result =
+        callImporter(file.key, imGetInfo, reinterpret_cast<intptr_t>(&access), reinterpret_cast<intptr_t>(&answer));
   }
   if (ref != -1) ReleaseFile(fileID);
   return result;
@@ -185,7 +185,7 @@ int32_t importGetInfo(int16_t fileID, FileInfoRec *out, int32_t, Boolean noSetup
     luma::media::setOriginalBase(info, native);
     TDB restored = videoKept;
     if (native.samp != 0) {
-      restored.value = static_cast<int32_t>(static_cast<int64_t>(native.value / native.samp) * videoKept.samp);
+      restored.value = static_cast<int32_t>(static_cast<int64_t>(native.value) / native.samp * videoKept.samp);
     }
     info.video = restored;
   }
@@ -200,7 +200,8 @@ int32_t importGetInfo(int16_t fileID, FileInfoRec *out, int32_t, Boolean noSetup
   record->info = info;
   record->isStill = translated.isStill ? 1 : 0;
   record->drawsOnscreen = translated.drawsOnscreen ? 1 : 0;
-  record->privateData = luma::loadField32<Handle>(&answer, offsetof(ImporterFileInfo, privateData));
+  record->privateData =
+      acceptedPrivateData(luma::loadField32<Handle>(&answer, offsetof(ImporterFileInfo, privateData)));
   noteCreator(fileID);
   result = info;
   return 0;
@@ -208,8 +209,6 @@ int32_t importGetInfo(int16_t fileID, FileInfoRec *out, int32_t, Boolean noSetup
 
 int32_t GetInfo(int16_t fileID, FileInfoRec *out, Boolean reread) { return describe(fileID, out, reread, false); }
 
-int32_t GetInfoNoPrefs(int16_t fileID, FileInfoRec *out, Boolean reread) {
-  return describe(fileID, out, reread, true);
-}
+int32_t GetInfoNoPrefs(int16_t fileID, FileInfoRec *out, Boolean reread) { return describe(fileID, out, reread, true); }
 
 }  // extern "C"

@@ -117,9 +117,8 @@ TranslatedInfo translateAnswer(const ImporterFileInfo &answer, int32_t defaultSt
     info.dontObscure = answer.dontObscure;
     TDB video{answer.vidDuration, answer.vidScale, answer.vidSamp};
     if (answer.noDuration != 0 || result.isStill) {
-      info.stillFrames = answer.noDuration == 1 && answer.vidSamp != 0
-                             ? framesOf(answer.vidDuration, answer.vidSamp)
-                             : defaultStillFrames;
+      info.stillFrames = answer.noDuration == 1 && answer.vidSamp != 0 ? framesOf(answer.vidDuration, answer.vidSamp)
+                                                                       : defaultStillFrames;
       video.value = stillDuration(answer.vidScale);
     }
     info.video = video;
@@ -128,8 +127,9 @@ TranslatedInfo translateAnswer(const ImporterFileInfo &answer, int32_t defaultSt
     TDB audio{answer.audDuration, answer.audScale, answer.audSamp};
     if (answer.noDuration != 0) audio.value = stillDuration(answer.audScale);
     info.audio = audio;
-    info.audflags = static_cast<int16_t>((answer.stereo ? kAudioStereo : 0) | (answer.sixteenBit ? kAudioSixteenBit : 0) |
-                                         (answer.extraAudioFormat ? kAudioExtra : 0));
+    info.audflags =
+        static_cast<int16_t>((answer.stereo ? kAudioStereo : 0) | (answer.sixteenBit ? kAudioSixteenBit : 0) |
+                             (answer.extraAudioFormat ? kAudioExtra : 0));
     info.audioSubtype = answer.audioSubtype;
   }
   result.aspectNum = answer.pixelAspectNum;

@@ -49,8 +49,8 @@ WindowRef clipDestination() {
 
 // A file that may have been changed or removed behind the program's back.
 bool watched(const media::FileRecord &record) {
-  return record.notReal == 0 && record.synthetic == 0 && record.spec.name[0] != '\0' &&
-         record.fileType != kLayerType && record.fileType != kEffectType && pluginFileOf(record.drawType) != 0;
+  return record.notReal == 0 && record.synthetic == 0 && record.spec.name[0] != '\0' && record.fileType != kLayerType &&
+         record.fileType != kEffectType && pluginFileOf(record.drawType) != 0;
 }
 
 bool changedOutside(const media::FileRecord &record) {
@@ -82,8 +82,8 @@ bool locateProject(ProjectLinkAtom &atom) {
   return true;
 }
 
-int32_t mediaAccess(int16_t fileID, int32_t selector, intptr_t b = 0, intptr_t c = 0, intptr_t d = 0,
-                    intptr_t e = 0, intptr_t f = 0) {
+int32_t mediaAccess(int16_t fileID, int32_t selector, intptr_t b = 0, intptr_t c = 0, intptr_t d = 0, intptr_t e = 0,
+                    intptr_t f = 0) {
   const media::FileRecord *record = media::fileRecord(fileID);
   if (record == nullptr) return kImportUnknownFile;
   return callMediaAccess(record->drawType, selector, fileID, b, c, d, e, f);
@@ -118,7 +118,8 @@ void NewImporterFile(int32_t index) {
   }
   // The window takes a reference of its own; without one, the clip and its
   // file go with the caller's reference.
-  if (const WindowRef window = clipDestination(); window != 0) SendWindowMessage(window, kAddClipMessage, clip, 0, 0, 0);
+  if (const WindowRef window = clipDestination(); window != 0)
+    SendWindowMessage(window, kAddClipMessage, clip, 0, 0, 0);
   ClipCancel(clip);
 }
 

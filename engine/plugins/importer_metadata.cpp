@@ -166,8 +166,8 @@ int32_t importSetProjectLinkInfo(int16_t fileID, const ProjectLinkAtom *atom) {
 }
 
 int32_t importSetPixelAspectRatio(int16_t fileID, int32_t numerator, int32_t denominator) {
-  PixelAspectAtom atom{kPixelAspectAtomSignature, sizeof(PixelAspectAtom), kMetaDataAtomVersion, 0, numerator,
-                       denominator};
+  PixelAspectAtom atom{
+      kPixelAspectAtomSignature, sizeof(PixelAspectAtom), kMetaDataAtomVersion, 0, numerator, denominator};
   PAR_SwapPixelAspectAtom(&atom);
   return importSetMetaData(fileID, kPixelAspectAtomKind, &atom, sizeof atom);
 }

@@ -70,7 +70,7 @@ int32_t openWithImporter(int16_t fileID) {
       }
       record->dataRef = slot.fileRef;
       record->dataState = media::ForkState::open;
-      record->privateData = loadField32<Handle>(&slot, kOpenPrivateDataOffset);
+      record->privateData = acceptedPrivateData(loadField32<Handle>(&slot, kOpenPrivateDataOffset));
       return noErr;
     }
     FourCC next = 0;
@@ -110,8 +110,8 @@ int32_t FileQuiet(int16_t fileID) {
   file.record->dataState = ForkState::quiet;
   ImporterFileSlot slot{file.record->dataRef, accessRecord(*file.record, file.record->dataRef)};
   const Handle privateData = file.record->privateData;
-  const int32_t result = callImporter(file.key, imQuietFile, reinterpret_cast<intptr_t>(&slot),
-                                      reinterpret_cast<intptr_t>(privateData));
+  const int32_t result =
+      callImporter(file.key, imQuietFile, reinterpret_cast<intptr_t>(&slot), reinterpret_cast<intptr_t>(privateData));
   if (luma::media::FileRecord *record = luma::media::fileRecord(fileID)) record->dataRef = slot.fileRef;
   return result;
 }

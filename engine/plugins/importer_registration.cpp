@@ -75,14 +75,15 @@ void registerFormats(int16_t, FourCC key) {
     if (callImporter(key, imGetIndFormat, index, reinterpret_cast<intptr_t>(&format)) != 0 || format.fileType == 0) {
       break;
     }
-    const int32_t flags = format.flags | (format.addsFlag200 != 0 ? kFormatFlag200 : 0) |
-                          (format.addsFlag400 != 0 ? kFormatFlag400 : 0);
+    const int32_t flags =
+        format.flags | (format.addsFlag200 != 0 ? kFormatFlag200 : 0) | (format.addsFlag400 != 0 ? kFormatFlag400 : 0);
     const FourCC draw = drawTypeOf(format.flags);
     const auto entryFor = [&](FourCC type) { return TypeEntry{type, key, draw, static_cast<uint16_t>(flags)}; };
     types.push_back(entryFor(format.fileType));
     for (size_t i = 0; format.hasMoreTypes != 0 && i < kMoreTypesCount; ++i) {
       FourCC more = 0;
-      std::memcpy(&more, reinterpret_cast<const char *>(&format) + offsetof(ImporterFormatRec, moreTypes) + i * sizeof more,
+      std::memcpy(&more,
+                  reinterpret_cast<const char *>(&format) + offsetof(ImporterFormatRec, moreTypes) + i * sizeof more,
                   sizeof more);
       if (more == 0) break;
       types.push_back(entryFor(more));

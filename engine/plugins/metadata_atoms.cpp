@@ -133,9 +133,10 @@ void PAR_SwapPixelAspectAtom(PixelAspectAtom *atom) {
 Boolean PAR_ReadPixelAspectAtom(const void *bytes, int32_t size, int32_t *numerator, int32_t *denominator) {
   int32_t num = 0, den = 0;
   const auto *data = static_cast<const uint8_t *>(bytes);
-  const bool valid = data != nullptr && size >= kPixelAspectAtomSize &&
-                     readBigEndian<uint32_t>(data + offsetof(PixelAspectAtom, signature)) == kPixelAspectAtomSignature &&
-                     readBigEndian<int16_t>(data + offsetof(PixelAspectAtom, version)) == kMetaDataAtomVersion;
+  const bool valid =
+      data != nullptr && size >= kPixelAspectAtomSize &&
+      readBigEndian<uint32_t>(data + offsetof(PixelAspectAtom, signature)) == kPixelAspectAtomSignature &&
+      readBigEndian<int16_t>(data + offsetof(PixelAspectAtom, version)) == kMetaDataAtomVersion;
   if (valid) {
     num = readBigEndian<int32_t>(data + offsetof(PixelAspectAtom, numerator));
     den = readBigEndian<int32_t>(data + offsetof(PixelAspectAtom, denominator));

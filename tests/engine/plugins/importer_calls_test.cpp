@@ -13,9 +13,9 @@
 namespace importertest {
 namespace {
 
+using luma::media::ForkState;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using luma::media::ForkState;
 
 using Calls = ImporterHost;
 
@@ -71,7 +71,8 @@ TEST_F(Calls, DiscoveryStartsBothImportersAndRegistersTheirFormats) {
   EXPECT_EQ(GetDrawType(fourCC("TIMB")), kKeyB);
   std::vector<std::tuple<FourCC, FourCC, uint16_t>> entries;
   for (const auto &entry : luma::plugins::typeTable()) {
-    if (entry.handler == kKeyA) entries.emplace_back(FourCC{entry.fileType}, FourCC{entry.drawType}, uint16_t{entry.flags});
+    if (entry.handler == kKeyA)
+      entries.emplace_back(FourCC{entry.fileType}, FourCC{entry.drawType}, uint16_t{entry.flags});
   }
   EXPECT_THAT(entries, ElementsAre(std::make_tuple(fourCC("TIMF"), fourCC("PICT"), uint16_t{0x10}),
                                    std::make_tuple(fourCC("TIMS"), fourCC("sfil"), uint16_t{0x04})));

@@ -22,8 +22,9 @@ class Creators : public ImporterHost {
   void SetUp() override {
     ImporterHost::SetUp();
     program = root / "editor tool.sh";
-    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" << (root / "argv.txt").string()
-                           << "\"; done\npwd >> \"" << (root / "cwd.txt").string() << "\"\n";
+    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
+                           << (root / "argv.txt").string() << "\"; done\npwd >> \"" << (root / "cwd.txt").string()
+                           << "\"\n";
     fs::permissions(program, fs::perms::owner_all);
     configure({"[Creators]", "tcr=" + program.string(), "tib=" + program.string(), "rel=editor tool.sh",
                "long=/" + std::string(300, 'x')});
@@ -138,8 +139,8 @@ TEST_F(Creators, FilesChangedByTheirProgramAreDescribedAgain) {
   RefreshExternallyModifiedClips();
   const auto calls = takeLog();
   EXPECT_THAT(calls, ::testing::Contains(::testing::StartsWith("TIMB info")));
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string &c) { return c.rfind("TIMB info", 0) == 0; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(calls.begin(), calls.end(), [](const std::string &c) { return c.rfind("TIMB info", 0) == 0; }), 1);
   EXPECT_EQ(record(edited).creatorCheckDate, FileModificationDate(edited));
   EXPECT_EQ(GetAGlobal(kSlotRefreshingFiles), 0);
 }

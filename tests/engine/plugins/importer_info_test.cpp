@@ -57,7 +57,8 @@ TEST_F(Info, TheSetupDialogMakesPreferencesOfTheSizeTheImporterAsks) {
     int16_t kind;
     int32_t result;
   };
-  const Row rows[] = {{"16", kImporterPrefsInline, 0}, {"17", kImporterPrefsHandle, 0}, {"-4", kImporterPrefsNone, -50}};
+  const Row rows[] = {
+      {"16", kImporterPrefsInline, 0}, {"17", kImporterPrefsHandle, 0}, {"-4", kImporterPrefsNone, -50}};
   for (const Row &row : rows) {
     SCOPED_TRACE(row.size);
     script({"TIMB.caps.9=1", std::string("TIMB.prefs.size=") + row.size, "TIMB.info.video=1", "TIMB.info.depth=24"});
@@ -133,8 +134,8 @@ TEST_F(Info, AStillLasts13981SecondsInItsOwnBase) {
 }
 
 TEST_F(Info, TheMatteColourComesBackInTheSameOrder) {
-  script({"TIMB.info.video=1", "TIMB.info.depth=32", "TIMB.info.matte0=23", "TIMB.info.matte1=24",
-          "TIMB.info.matte2=25"});
+  script(
+      {"TIMB.info.video=1", "TIMB.info.depth=32", "TIMB.info.matte0=23", "TIMB.info.matte1=24", "TIMB.info.matte2=25"});
   discover();
   const int16_t file = mediaFile("matte.tib", kKeyB);
   FileInfoRec info{};
@@ -203,7 +204,9 @@ TEST_F(Info, BufferSizesFromAnImporterAreCheckedBeforeAllocation) {
   };
   const Row rows[] = {
       {"negative", "TIMB.meta.size=-5", kImportUnknownFile, {"TIMB getmeta Cr8r size=0 buffer=null"}},
-      {"huge", "TIMB.meta.size=2147483647", 0,
+      {"huge",
+       "TIMB.meta.size=2147483647",
+       0,
        {"TIMB getmeta Cr8r size=0 buffer=null", "TIMB getmeta Cr8r size=16777216 buffer=set"}},
       {"none", "TIMB.meta.size=0", kImportUnknownFile, {"TIMB getmeta Cr8r size=0 buffer=null"}},
   };

@@ -41,8 +41,8 @@ TEST(MetadataAtoms, TheProjectLinkAtomSwapsItsPlaceFields) {
   atom.vRefNum = 0x0102;
   atom.parID = 0x03040506;
   EMBED_SwapProjectLinkAtom(&atom);
-  EXPECT_THAT(bytesOf(atom, 22), ElementsAre(0x60, 0x0D, 0xF0, 0x0D, 0, 0, 0x01, 0x1A, 0, 1, 0, 0, 0, 0, 0, 0, 1, 2,
-                                             3, 4, 5, 6));
+  EXPECT_THAT(bytesOf(atom, 22),
+              ElementsAre(0x60, 0x0D, 0xF0, 0x0D, 0, 0, 0x01, 0x1A, 0, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6));
 }
 
 TEST(MetadataAtoms, ValidationCodes) {
@@ -156,7 +156,8 @@ TEST_F(Metadata, SavingTakesTheImportersNameWithinItsField) {
   takeLog();
   EXPECT_EQ(importSaveFile(file, &destination, 1), 0);
   EXPECT_STREQ(destination.name, "/tmp/chosen.tib");
-  EXPECT_THAT(takeLog(), ElementsAre("TIMB save from=" + (root / "source.tib").string() + " to=/tmp/wanted.tib flag=1"));
+  EXPECT_THAT(takeLog(),
+              ElementsAre("TIMB save from=" + (root / "source.tib").string() + " to=/tmp/wanted.tib flag=1"));
 
   script({"TIMB.save.fill=1"});
   EXPECT_EQ(importSaveFile(file, &destination, 0), 0);
