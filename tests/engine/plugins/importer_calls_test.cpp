@@ -56,7 +56,8 @@ TEST_F(Calls, DiscoveryStartsBothImportersAndRegistersTheirFormats) {
   script({"TIMA.caps.12=1", "TIMA.format.0=TIMF,0x10,Test Still,tis|tix", "TIMA.format.1=TIMS,0x04,Test Sound,tsd",
           "TIMB.caps.2=1"});
   discover();
-  EXPECT_THAT(takeLog(), ElementsAre("TIMA init", "TIMA format 0", "TIMA format 1", "TIMA format 2", "TIMB init"));
+  EXPECT_THAT(takeLog(), ElementsAre("TIMA init", "TIMA format 0", "TIMA format 1", "TIMA format 2", "TIMB init",
+                                     "TIMD draw 10 0"));
   EXPECT_TRUE(ImporterExists(kKeyA));
   EXPECT_TRUE(ImporterExists(kKeyB));
   EXPECT_EQ(importerCanSave(kKeyB), 1);
@@ -183,7 +184,7 @@ TEST_F(Calls, ShutdownReachesEveryImporterOnce) {
   discover();
   takeLog();
   DrawCleanup();
-  EXPECT_THAT(takeLog(), ::testing::UnorderedElementsAre("TIMA shutdown", "TIMB shutdown"));
+  EXPECT_THAT(takeLog(), ::testing::UnorderedElementsAre("TIMA shutdown", "TIMB shutdown", "TIMD draw 11 0"));
   EXPECT_EQ(GetAGlobal(kSlotImporterList), 0);
   EXPECT_EQ(importerCanSave(kKeyA), 0);
 }
@@ -219,6 +220,35 @@ TEST_F(Calls, ANewFileOfASyntheticImporterGoesWithItsClipWhenNoWindowTakesIt) {
   EXPECT_EQ(FindName("Test Importer A", 0, 0), nullptr);
   int32_t clip = -1;
   EXPECT_FALSE(GetNextUsedClipID(&clip, nullptr));
+}
+
+TEST_F(Calls, AMediaAccessModuleIsCalledThroughItsOwnEntry) {
+  discover();
+  EXPECT_FALSE(ImporterExists(kKeyD));
+  EXPECT_EQ(GetDrawType(fourCC("TIMD")), kKeyD);
+  const int16_t file = mediaFile("clip.tmd", kKeyD);
+  takeLog();
+  FileInfoRec info{};
+  EXPECT_EQ(GetInfo(file, &info, 1), 0);
+  EXPECT_EQ(info.depth, 24);
+  EXPECT_EQ(GetInfo(file, &info, 0), 0);  // stored: no second call
+  EXPECT_EQ(FileOpen(file), 0);
+  EXPECT_EQ(FileQuiet(file), 0);
+  EXPECT_EQ(FileClose(file), 0);
+  EXPECT_EQ(SetFilePref(file, nullptr), 0);
+  const std::string id = std::to_string(file);
+  EXPECT_THAT(takeLog(), ElementsAre("TIMD draw 0 " + id, "TIMD draw 3 " + id, "TIMD draw 5 " + id, "TIMD draw 4 " + id,
+                                     "TIMD draw 7 " + id));
+}
+
+TEST_F(Calls, AMediaAccessModuleThatFailsToStartIsDropped) {
+  script({"TIMD.draw=3"});
+  discover();
+  EXPECT_EQ(GetDrawType(fourCC("TIMD")), fourCC("TIMD"));
+  const int16_t file = mediaFile("clip.tmd", kKeyD);
+  takeLog();
+  EXPECT_EQ(FileOpen(file), kImportNoPlugin);
+  EXPECT_THAT(takeLog(), IsEmpty());
 }
 
 }  // namespace

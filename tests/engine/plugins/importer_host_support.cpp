@@ -83,6 +83,7 @@ void ImporterHost::script(const std::vector<std::string> &lines) {
 void ImporterHost::discover() {
   fs::copy_file(IMPORTER_A_MODULE, root / "plug-ins" / "importer_a.scx");
   fs::copy_file(IMPORTER_B_MODULE, root / "plug-ins" / "importer_b.scx");
+  fs::copy_file(MEDIA_ACCESS_MODULE, root / "plug-ins" / "media_access.scx");
   AddPlugins();
 }
 

@@ -1,8 +1,8 @@
 // The importer host tests' fixture: the engine's memory, slots, resources
 // and file tables, a plug-ins folder holding the two test importers (keys
-// 'TIMA' and 'TIMB', fixtures/importers/test_importer.c), the importer host
-// installed, and the importers' script and call log in a temporary folder.
-// A test writes the script, then starts discovery.
+// 'TIMA' and 'TIMB', fixtures/importers/test_importer.c) and a media-access
+// module ('TIMD', the same source), the importer host installed, and the importers' script and call log in a temporary
+// folder. A test writes the script, then starts discovery.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ namespace importertest {
 constexpr FourCC fourCC(const char (&code)[5]) { return LUMA_FOURCC(code[0], code[1], code[2], code[3]); }
 inline constexpr FourCC kKeyA = LUMA_FOURCC('T', 'I', 'M', 'A');
 inline constexpr FourCC kKeyB = LUMA_FOURCC('T', 'I', 'M', 'B');
+inline constexpr FourCC kKeyD = LUMA_FOURCC('T', 'I', 'M', 'D');
 
 class ImporterHost : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
 # tests of the importer host
 
-# Two scriptable importers from one source, each with its own key and
+# Scriptable importers from one source, each with its own key and
 # resources: 'TIMA' registers its formats through imGetIndFormat, 'TIMB'
 # through a file-type table.
 foreach(name a b)
@@ -10,6 +10,11 @@ foreach(name a b)
     RESOURCES fixtures/importers/importer_${name}.rsc)
   target_compile_definitions(test_importer_${name} PRIVATE IMPORTER_KEY="TIM${upper}")
 endforeach()
+# And a media-access module ('TIMD') from the same source.
+scendra_add_plugin(test_media_access
+  SOURCES fixtures/importers/test_importer.c
+  RESOURCES fixtures/importers/media_access.rsc)
+target_compile_definitions(test_media_access PRIVATE IMPORTER_KEY="TIMD" MEDIA_ACCESS=1)
 
 luma_test(importer_host_tests
   SOURCES
@@ -23,5 +28,6 @@ set_target_properties(importer_host_tests PROPERTIES ENABLE_EXPORTS ON)
 target_compile_definitions(importer_host_tests PRIVATE
   LUMACORE_LIBRARY="$<TARGET_FILE:lumacore>"
   IMPORTER_A_MODULE="$<TARGET_FILE:test_importer_a>"
-  IMPORTER_B_MODULE="$<TARGET_FILE:test_importer_b>")
-add_dependencies(importer_host_tests lumacore test_importer_a test_importer_b)
+  IMPORTER_B_MODULE="$<TARGET_FILE:test_importer_b>"
+  MEDIA_ACCESS_MODULE="$<TARGET_FILE:test_media_access>")
+add_dependencies(importer_host_tests lumacore test_importer_a test_importer_b test_media_access)
