@@ -122,7 +122,7 @@ TEST_F(Info, AStillLasts13981SecondsInItsOwnBase) {
     EXPECT_EQ(video.value, 13981 * 600);
     EXPECT_EQ(video.scale, 600);
     EXPECT_EQ(video.samp, 20);
-    EXPECT_EQ(info.stillFrames, row.stillFrames);
+    EXPECT_EQ(int32_t{info.stillFrames}, row.stillFrames);
     // Described again, the importer sees the still's frames in its base.
     if (row.stillFrames == 5) {
       script({"TIMB.info.result=0"});
@@ -140,12 +140,12 @@ TEST_F(Info, TheMatteColourComesBackInTheSameOrder) {
   const int16_t file = mediaFile("matte.tib", kKeyB);
   FileInfoRec info{};
   ASSERT_EQ(GetInfo(file, &info, 1), 0);
-  EXPECT_EQ(info.matteColor, 25 << 16 | 24 << 8 | 23);
+  EXPECT_EQ(int32_t{info.matteColor}, 25 << 16 | 24 << 8 | 23);
   script({});
   takeLog();
   ASSERT_EQ(GetInfo(file, &info, 1), 0);
   EXPECT_THAT(takeLog(), ::testing::Contains(::testing::StartsWith("TIMB info ref=set matte=23,24,25")));
-  EXPECT_EQ(info.matteColor, 25 << 16 | 24 << 8 | 23);
+  EXPECT_EQ(int32_t{info.matteColor}, 25 << 16 | 24 << 8 | 23);
 }
 
 TEST_F(Info, ThePixelAspectComesFromTheAnswerItsCodeOrTheFilesAtom) {
@@ -264,7 +264,7 @@ TEST_F(Info, ANewFileStartsFromTheProjectsSettings) {
   EXPECT_EQ(info.frame[2], 640);  // a fresh NTSC project's
   EXPECT_EQ(info.frame[3], 480);
   EXPECT_EQ(info.audflags, 0x0300);
-  EXPECT_EQ(info.videoSubtype, static_cast<int32_t>(fourCC("RAW ")));
+  EXPECT_EQ(int32_t{info.videoSubtype}, static_cast<int32_t>(fourCC("RAW ")));
 
   luma::importers::ImporterSeams seams;
   seams.outputWidth = palWidth;
