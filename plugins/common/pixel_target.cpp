@@ -2,6 +2,10 @@
 
 #include "common/import_results.hpp"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace importers {
 
 int32_t PixelTarget::from(const ImportImageRec &request, PixelTarget &target) {
@@ -24,15 +28,64 @@ void PixelTarget::fill(uint32_t pixel) const {
   }
 }
 
-// Byte by byte, with no dependence between pixels: GCC and clang turn the
-// loop into shuffles of 16-byte vectors.
-void bgr24ToBgra32(const uint8_t *__restrict source, uint8_t *__restrict destination, int32_t pixels) {
-  for (int32_t x = 0; x < pixels; ++x) {
-    destination[4 * x + 0] = source[3 * x + 0];
-    destination[4 * x + 1] = source[3 * x + 1];
-    destination[4 * x + 2] = source[3 * x + 2];
-    destination[4 * x + 3] = 0xFF;
+namespace {
+
+uint32_t load32(const uint8_t *p) {
+  uint32_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+void store32(uint8_t *p, uint32_t value) { std::memcpy(p, &value, sizeof value); }
+
+#if defined(__x86_64__)
+// Four pixels a step: 16 bytes are loaded and 12 of them shuffled into
+// place. The loop stops while 16 bytes remain in the row, so it never
+// reads past it; the plain loop finishes.
+__attribute__((target("ssse3"))) void bgr24ToBgra32Ssse3(const uint8_t *source, uint8_t *destination,
+                                                         int32_t pixels) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  int32_t x = 0;
+  for (; x + 6 <= pixels; x += 4, source += 12, destination += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), _mm_or_si128(_mm_shuffle_epi8(bytes, spread), opaque));
   }
+  bgr24ToBgra32Plain(source, destination, pixels - x);
+}
+#endif
+
+using RowKernel = void (*)(const uint8_t *, uint8_t *, int32_t);
+
+RowKernel chooseBgr24Kernel() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("ssse3")) return bgr24ToBgra32Ssse3;
+#endif
+  return bgr24ToBgra32Plain;
+}
+
+}  // namespace
+
+// Four pixels from three 32-bit words: the reference for the vector form.
+void bgr24ToBgra32Plain(const uint8_t *source, uint8_t *destination, int32_t pixels) {
+  int32_t x = 0;
+  for (; x + 4 <= pixels; x += 4, source += 12, destination += 16) {
+    const uint32_t w0 = load32(source), w1 = load32(source + 4), w2 = load32(source + 8);
+    store32(destination, w0 | 0xFF000000u);
+    store32(destination + 4, w0 >> 24 | w1 << 8 | 0xFF000000u);
+    store32(destination + 8, w1 >> 16 | w2 << 16 | 0xFF000000u);
+    store32(destination + 12, w2 >> 8 | 0xFF000000u);
+  }
+  for (; x < pixels; ++x, source += 3, destination += 4) {
+    destination[0] = source[0];
+    destination[1] = source[1];
+    destination[2] = source[2];
+    destination[3] = 0xFF;
+  }
+}
+
+void bgr24ToBgra32(const uint8_t *source, uint8_t *destination, int32_t pixels) {
+  static const RowKernel kernel = chooseBgr24Kernel();
+  kernel(source, destination, pixels);
 }
 
 void indexedToBgra32(const uint8_t *source, int32_t bitsPerPixel, const uint32_t *palette, uint8_t *destination,

@@ -38,9 +38,12 @@ class PixelTarget {
 };
 
 // Row kernels: one source row to 32-bit pixels. The 24-bit one is the hot
-// loop of uncompressed video; it is written so that the compiler
-// vectorises it.
+// loop of uncompressed video: on processors with SSSE3 (every x86-64 one
+// we meet) it shuffles four pixels a step, elsewhere it takes the plain
+// form, which works on 32-bit words and is the reference the tests hold
+// the fast one to.
 void bgr24ToBgra32(const uint8_t *source, uint8_t *destination, int32_t pixels);
+void bgr24ToBgra32Plain(const uint8_t *source, uint8_t *destination, int32_t pixels);
 // 1, 4 or 8 bits per pixel through a palette of 256 entries (0xAARRGGBB).
 void indexedToBgra32(const uint8_t *source, int32_t bitsPerPixel, const uint32_t *palette, uint8_t *destination,
                      int32_t pixels);

@@ -15,7 +15,7 @@ constexpr uint32_t kLargestHeaderBytes = 124;
 constexpr uint32_t kRgb = 0, kRle8 = 1, kBitfields = 3;
 
 bool knownHeaderSize(uint32_t size) {
-  return size == kCoreHeaderBytes || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+  return size == kCoreHeaderBytes || size == kInfoHeaderBytes || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
 // Reads the palette: entries of 3 bytes (core header) or 4 bytes.
