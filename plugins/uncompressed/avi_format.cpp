@@ -164,9 +164,7 @@ int32_t parseAvi(const ByteSource &source, AviInfo &avi) {
     if (readChunkAt(source, next, riff) != kImportOk || riff.id != chunkId("RIFF") || riff.form != chunkId("AVIX"))
       break;
   }
-  if (const int32_t result = buildAviIndex(source, layout, avi); result != kImportOk) return result;
-  if (avi.hasAudio && avi.audio.blockAlign == 0) return kUnsupportedVariant;
-  return kImportOk;
+  return buildAviIndex(source, layout, avi);
 }
 
 int32_t drawAviFrame(const ByteSource &source, const AviInfo &avi, int64_t frame, const PixelTarget &target,
