@@ -54,14 +54,14 @@ int32_t ChunkWalker::next(Chunk &chunk) {
     done_ = true;
     return kEnd;
   }
-  if (position_ >= source_.size()) {
-    done_ = true;  // the file ends between chunks: truncated, nothing cut
+  if (position_ + kHeaderBytes > source_.size()) {
+    done_ = true;  // the file ends between chunks or inside a header: truncated
     return kEnd;
   }
   const int32_t result = readHeader(source_, position_, end_, chunk);
   if (result != kImportOk) {
     done_ = true;
-    return result;
+    return result == kTruncatedHeader ? kEnd : result;  // a list's form type cut off
   }
   if (chunk.cut) done_ = true;
   const uint64_t declared = chunk.declaredEnd;

@@ -8,7 +8,8 @@
 // that stays within its list but runs past the end of the file is cut: the
 // file was truncated; the walk reports it with cut set and its size reduced
 // to the bytes present, and the caller decides whether a cut chunk is
-// acceptable (media data is, a header is not).
+// acceptable (media data is, a header is not). A file that ends between
+// chunks or inside a chunk's header ends the walk.
 #pragma once
 
 #include <array>
@@ -45,8 +46,8 @@ class ChunkWalker {
   ChunkWalker(const ByteSource &source, uint64_t begin, uint64_t declaredEnd);
   explicit ChunkWalker(const ByteSource &source, const Chunk &list) : ChunkWalker(source, list.data, list.declaredEnd) {}
 
-  // The next chunk: kImportOk with chunk filled, or 1 at the end of the
-  // list, or a failure (kChunkPastEnd, kTruncatedHeader, kReadFailed).
+  // The next chunk: kImportOk with chunk filled, or kEnd at the end of the
+  // list or of the file, or a failure (kChunkPastEnd, kReadFailed).
   // After a cut chunk the walk ends.
   int32_t next(Chunk &chunk);
 

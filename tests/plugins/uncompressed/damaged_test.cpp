@@ -130,6 +130,15 @@ TEST(CutFiles, DeliverWhatIsWhole) {
   EXPECT_TRUE(movie.truncated);
   EXPECT_EQ(movie.frames.size(), 2u);
 
+  // Cut inside the third frame's chunk header (chunks of 8 + 36 bytes).
+  const size_t third = find(whole, "00db") + 2 * 44;
+  ASSERT_EQ(std::string(whole.begin() + static_cast<std::ptrdiff_t>(third),
+                        whole.begin() + static_cast<std::ptrdiff_t>(third + 4)),
+            "00db");
+  Bytes inHeader(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(third + 5));
+  ASSERT_EQ(parseAvi(SpanSource(inHeader), movie), kImportOk);
+  EXPECT_EQ(movie.frames.size(), 2u);
+
   // A movie whose 'idx1' is cut: the list is walked instead.
   Bytes lostIndex(whole.begin(), whole.end() - 10);
   ASSERT_EQ(parseAvi(SpanSource(lostIndex), movie), kImportOk);
