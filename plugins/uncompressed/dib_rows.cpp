@@ -10,7 +10,7 @@ namespace {
 
 // Rows are read in bands of about this size, which stay in the cache
 // while they are converted.
-constexpr uint64_t kBandBytes = 256 * 1024;
+constexpr uint64_t kBandBytes = 128 * 1024;
 
 // Reads a run-length stream byte by byte through the band buffer.
 class StreamReader {
