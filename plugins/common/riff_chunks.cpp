@@ -69,6 +69,11 @@ int32_t ChunkWalker::next(Chunk &chunk) {
   return kImportOk;
 }
 
+bool startsWithRiff(const ByteSource &source) {
+  uint8_t id[4];
+  return source.size() >= sizeof id && source.read(0, id) && ChunkId{id[0], id[1], id[2], id[3]} == chunkId("RIFF");
+}
+
 int32_t readChunkAt(const ByteSource &source, uint64_t offset, Chunk &chunk) {
   return readHeader(source, offset, UINT64_MAX, chunk);
 }

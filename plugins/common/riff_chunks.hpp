@@ -65,6 +65,10 @@ class ChunkWalker {
 // cut.
 int32_t readChunkAt(const ByteSource &source, uint64_t offset, Chunk &chunk);
 
+// Whether the bytes begin with 'RIFF': a file too short for its header is
+// then a truncated one, else not of the format.
+bool startsWithRiff(const ByteSource &source);
+
 // Reads a chunk's data (at most limit bytes of it) into out, resized.
 template <typename Bytes>
 bool readChunkData(const ByteSource &source, const Chunk &chunk, Bytes &out, uint64_t limit) {

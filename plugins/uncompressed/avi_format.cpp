@@ -150,7 +150,7 @@ int32_t parseAvi(const ByteSource &source, AviInfo &avi) {
   avi = AviInfo{};
   Chunk riff;
   if (const int32_t result = readChunkAt(source, 0, riff); result != kImportOk)
-    return result == kTruncatedHeader && source.size() >= 4 ? kTruncatedHeader : kNotThisFormat;
+    return startsWithRiff(source) ? result : kNotThisFormat;
   if (riff.id != chunkId("RIFF") || riff.form != chunkId("AVI ")) return kNotThisFormat;
 
   AviLayout layout;

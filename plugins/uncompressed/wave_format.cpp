@@ -17,7 +17,7 @@ constexpr uint64_t kMaxFormatBytes = 256;
 int32_t parseWave(const ByteSource &source, WaveInfo &wave) {
   Chunk riff;
   if (const int32_t result = readChunkAt(source, 0, riff); result != kImportOk)
-    return result == kTruncatedHeader && source.size() >= 4 ? kTruncatedHeader : kNotThisFormat;
+    return startsWithRiff(source) ? result : kNotThisFormat;
   if (riff.id != chunkId("RIFF") || riff.form != chunkId("WAVE")) return kNotThisFormat;
 
   ChunkWalker walker(source, riff);

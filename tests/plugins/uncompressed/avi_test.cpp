@@ -105,5 +105,58 @@ TEST(AviFile, AnEmptyChunkRepeatsTheFrameBefore) {
   importer.close(opened.privateData);
 }
 
+TEST(UncompressedImporter, CapabilitiesFormatsAndFilesItCannotRead) {
+  ImporterModule importer{UNCOMPRESSED_MODULE};
+  ImporterCaps caps{};
+  caps.importerKey = LUMA_FOURCC('U', 'N', 'C', 'M');
+  ASSERT_EQ(importer.call(imInit, &caps, static_cast<void *>(nullptr)), 0);
+  EXPECT_EQ(caps.opensOwnFiles, 1);
+  EXPECT_EQ(caps.deferrable, 1);
+  EXPECT_EQ(caps.isSynthetic, 0);
+  EXPECT_EQ(caps.hasSetup, 0);
+  const FourCC types[] = {LUMA_FOURCC('W', 'A', 'V', 'E'), LUMA_FOURCC('B', 'M', 'P', ' '), kAvi, 0};
+  for (int32_t index = 0; index < 4; ++index) {
+    ImporterFormatRec format{};
+    ASSERT_EQ(importer.call(imGetIndFormat, index, reinterpret_cast<intptr_t>(&format)), 0);
+    EXPECT_EQ(format.fileType, types[index]);
+  }
+  ImporterFormatRec movie{};
+  importer.call(imGetIndFormat, 2, reinterpret_cast<intptr_t>(&movie));
+  EXPECT_STREQ(movie.extensions, "avi");
+  EXPECT_EQ(movie.extensions[4], '\0');  // the list's closing empty name
+
+  TempFolder folder;
+  EXPECT_EQ(importer.open(folder.write("notes.avi", Bytes{'h', 'e', 'l', 'l', 'o'}), kAvi).result, -2001);
+  EXPECT_EQ(importer.open(folder.path() / "gone.avi", kAvi).result, fnfErr);
+  // A request without the file's private data.
+  Frame frame(4, 3);
+  EXPECT_EQ(importer.image(nullptr, nullptr, frame, 0, 30, 1), -2011);
+}
+
+TEST(AviFile, AQuietFileReadsOnAndReopens) {
+  ImporterModule importer{UNCOMPRESSED_MODULE};
+  TempFolder folder;
+  AviSpec spec;
+  const Picture picture = pattern(spec.width, spec.height, 4, true);
+  spec.frames = {dibRows(picture, 24, false)};
+  const auto path = folder.write("quiet.avi", aviFile(spec));
+  const auto opened = importer.open(path, kAvi);
+  ASSERT_EQ(opened.result, 0);
+  ImporterFileSlot slot{};
+  slot.fileRef = opened.fileRef;
+  slot.access = accessRecord(path, kAvi);
+  ASSERT_EQ(importer.call(imQuietFile, reinterpret_cast<intptr_t>(&slot), reinterpret_cast<intptr_t>(opened.privateData)),
+            0);
+  Frame frame(spec.width, spec.height);
+  ASSERT_EQ(importer.image(opened.privateData, nullptr, frame, 0, 30000, 1001), 0);
+  EXPECT_EQ(frame.at(3, 2), picture.at(3, 2));
+  // Opening again keeps the private data and gives a reference.
+  const auto again = importer.open(path, kAvi, opened.privateData);
+  ASSERT_EQ(again.result, 0);
+  EXPECT_EQ(again.privateData, opened.privateData);
+  EXPECT_NE(again.fileRef, -1);
+  importer.close(opened.privateData);
+}
+
 }  // namespace
 }  // namespace media_test

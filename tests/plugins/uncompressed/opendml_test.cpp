@@ -145,6 +145,18 @@ TEST(OpenDmlAvi, AMovieOverOneGibibyteReadsAcrossItsSegments) {
     }
   }
   importer.close(opened.privateData);
+
+  // Cut inside the third segment: its frames went with its indexes, the
+  // first two segments remain.
+  std::filesystem::resize_file(path, size - kFramesPerSegment * (kFrameBytes + 8) / 2);
+  const auto cut = importer.open(path, kAvi);
+  ASSERT_EQ(cut.result, 0);
+  ASSERT_EQ(importer.info(path, kAvi, cut.privateData, info), 0);
+  EXPECT_EQ(info.vidDuration, 2 * kFramesPerSegment);
+  ASSERT_EQ(importer.image(cut.privateData, nullptr, frame, 60, 25, 1), 0);
+  EXPECT_EQ(frame.at(5, 5), pattern(kWidth, kHeight, 60, true).at(5, 5));
+  EXPECT_EQ(importer.image(cut.privateData, nullptr, frame, 2 * kFramesPerSegment, 25, 1), -2012);
+  importer.close(cut.privateData);
 }
 
 }  // namespace
