@@ -63,7 +63,8 @@ void convertRow(const DibLayout &layout, const uint8_t *stored, uint8_t *destina
 
 void DibScratch::prepare(const DibLayout &layout) {
   const uint64_t stride = layout.stride();
-  const uint64_t rows = std::clamp<uint64_t>(kBandBytes / std::max<uint64_t>(stride, 1), 1, layout.height);
+  const uint64_t rows = std::max<uint64_t>(1, std::min<uint64_t>(kBandBytes / std::max<uint64_t>(stride, 1),
+                                                                 static_cast<uint64_t>(layout.height)));
   band.resize(static_cast<size_t>(rows * stride));
   row.resize(static_cast<size_t>(layout.width));
   colours.resize(static_cast<size_t>(layout.width));

@@ -46,12 +46,12 @@ int32_t openMedia(const std::string &path, std::unique_ptr<MediaFile> &out) {
   if (length >= 2 && signature[0] == 'B' && signature[1] == 'M') {
     BmpInfo bmp;
     result = parseBmp(file->source, bmp);
-    file->scratch.prepare(bmp.layout);
+    if (result == kImportOk) file->scratch.prepare(bmp.layout);
     file->media = bmp;
   } else if (length == sizeof signature && std::memcmp(signature + 8, "AVI ", 4) == 0) {
     AviInfo avi;
     result = parseAvi(file->source, avi);
-    if (avi.hasVideo) file->scratch.prepare(avi.layout);
+    if (result == kImportOk && avi.hasVideo) file->scratch.prepare(avi.layout);
     file->media = std::move(avi);
   } else {
     WaveInfo wave;
