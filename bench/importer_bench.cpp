@@ -36,7 +36,10 @@ struct Movie {
     library = dlopen(UNCOMPRESSED_MODULE, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) throw std::runtime_error(dlerror());
     entry = reinterpret_cast<xImportEntryProc>(dlsym(library, kImporterEntryName));
-    ImporterOpenSlot slot{};
+    // Zero-filled bytes, not a constructed record: the private data's
+    // handle field sits at an odd offset.
+    alignas(8) unsigned char storage[sizeof(ImporterOpenSlot)] = {};
+    auto &slot = *reinterpret_cast<ImporterOpenSlot *>(storage);
     slot.fileRef = kImporterNoFileRef;
     std::strncpy(slot.open.access.name, path.c_str(), sizeof slot.open.access.name - 1);
     if (entry(imOpenFile, &parms, reinterpret_cast<intptr_t>(&slot), reinterpret_cast<intptr_t>(&slot.open)) != 0)

@@ -34,21 +34,21 @@ ImporterAccessRec accessRecord(const std::filesystem::path &path, FourCC type) {
 }
 
 ImporterModule::Opened ImporterModule::open(const std::filesystem::path &path, FourCC type, Handle held) const {
-  ImporterOpenSlot slot{};
-  slot.fileRef = kImporterNoFileRef;
-  slot.open.access = accessRecord(path, type);
-  luma::storeField32(&slot.open, offsetof(ImporterOpenRec, privateData), held);
+  Zeroed<ImporterOpenSlot> slot;
+  slot->fileRef = kImporterNoFileRef;
+  slot->open.access = accessRecord(path, type);
+  luma::storeField32(&slot->open, offsetof(ImporterOpenRec, privateData), held);
   Opened opened;
-  opened.result = call(imOpenFile, &slot, &slot.open);
-  opened.privateData = luma::loadField32<Handle>(&slot.open, offsetof(ImporterOpenRec, privateData));
-  opened.fileRef = slot.fileRef;
+  opened.result = call(imOpenFile, &*slot, &slot->open);
+  opened.privateData = luma::loadField32<Handle>(&slot->open, offsetof(ImporterOpenRec, privateData));
+  opened.fileRef = slot->fileRef;
   return opened;
 }
 
 int32_t ImporterModule::info(const std::filesystem::path &path, FourCC type, Handle privateData,
                              ImporterFileInfo &info, bool framestore) const {
   ImporterAccessRec access = accessRecord(path, type);
-  info = ImporterFileInfo{};
+  std::memset(static_cast<void *>(&info), 0, sizeof info);
   info.vidScale = 30;
   info.vidSamp = 1;
   info.vidDuration = 150;

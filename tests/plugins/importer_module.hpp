@@ -22,6 +22,22 @@ struct Frame {
   uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(height - 1 - y) * width + x]; }
 };
 
+// A record as the host passes it: zero-filled bytes. Records that hold a
+// handle at an odd offset (the file information, the open record) are
+// never constructed in C++, whose handle field would run its constructor on
+// a misaligned address; their handle is read and written as bytes
+// (luma::loadField32, storeField32), and their fields are compared as
+// copies (+info->width), never bound to references.
+template <typename Record>
+class Zeroed {
+ public:
+  Record &operator*() { return *reinterpret_cast<Record *>(bytes_); }
+  Record *operator->() { return &**this; }
+
+ private:
+  alignas(8) unsigned char bytes_[sizeof(Record)] = {};
+};
+
 class ImporterModule {
  public:
   explicit ImporterModule(const std::filesystem::path &file);

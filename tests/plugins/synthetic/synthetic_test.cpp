@@ -51,11 +51,11 @@ TEST_F(Synthetic, CapabilitiesAndFormats) {
   EXPECT_EQ(caps.createsFiles, 0);
   ImporterFormatRec format{};
   ASSERT_EQ(importer.call(imGetIndFormat, 1, reinterpret_cast<intptr_t>(&format)), 0);
-  EXPECT_EQ(format.fileType, kBars);
+  EXPECT_EQ(+format.fileType, kBars);
   EXPECT_STREQ(format.formatName, "Bars and Tone");
   format = {};
   ASSERT_EQ(importer.call(imGetIndFormat, 2, reinterpret_cast<intptr_t>(&format)), 0);
-  EXPECT_EQ(format.fileType, 0u);
+  EXPECT_EQ(+format.fileType, 0u);
 }
 
 TEST_F(Synthetic, TheSetupFillsDefaultsAndKeepsWhatItKnows) {
@@ -84,12 +84,12 @@ TEST_F(Synthetic, TheMatteIsExactlyItsColourAtAnySize) {
   prefs.red = 1;
   prefs.green = 128;
   prefs.blue = 255;
-  ImporterFileInfo info;
-  ASSERT_EQ(importer.info("Color Matte", kMatte, nullptr, info), 0);
-  EXPECT_EQ(info.width, 720);  // the size the host gave
-  EXPECT_EQ(info.height, 480);
-  EXPECT_EQ(info.hasAudio, 0);
-  EXPECT_EQ(info.noDuration, 1);
+  Zeroed<ImporterFileInfo> info;
+  ASSERT_EQ(importer.info("Color Matte", kMatte, nullptr, *info), 0);
+  EXPECT_EQ(+info->width, 720);  // the size the host gave
+  EXPECT_EQ(+info->height, 480);
+  EXPECT_EQ(+info->hasAudio, 0);
+  EXPECT_EQ(+info->noDuration, 1);
   for (const auto &[w, h] : {std::pair{720, 480}, std::pair{33, 17}}) {
     Frame frame(w, h);
     ASSERT_EQ(importer.image(nullptr, &prefs, frame, 0, 30, 1), 0);
@@ -100,13 +100,13 @@ TEST_F(Synthetic, TheMatteIsExactlyItsColourAtAnySize) {
 
 TEST_F(Synthetic, BarsAndToneAreExactAndRepeatable) {
   const auto prefs = setup(kBars);
-  ImporterFileInfo info;
-  ASSERT_EQ(importer.info("Bars and Tone", kBars, nullptr, info), 0);
-  EXPECT_EQ(info.hasVideo, 1);
-  EXPECT_EQ(info.hasAudio, 1);
-  EXPECT_EQ(info.audScale, 48000);
-  EXPECT_EQ(info.stereo, 1);
-  EXPECT_EQ(info.sixteenBit, 1);
+  Zeroed<ImporterFileInfo> info;
+  ASSERT_EQ(importer.info("Bars and Tone", kBars, nullptr, *info), 0);
+  EXPECT_EQ(+info->hasVideo, 1);
+  EXPECT_EQ(+info->hasAudio, 1);
+  EXPECT_EQ(+info->audScale, 48000);
+  EXPECT_EQ(+info->stereo, 1);
+  EXPECT_EQ(+info->sixteenBit, 1);
 
   Frame frame(720, 480);
   ASSERT_EQ(importer.image(nullptr, prefs.data(), frame, 0, 30, 1), 0);

@@ -45,21 +45,21 @@ TEST_P(AviFiles, DeliverEveryFrameAndSample) {
   const auto path = folder.write("movie.avi", aviFile(spec));
   const auto opened = importer.open(path, kAvi);
   ASSERT_EQ(opened.result, 0);
-  ImporterFileInfo info;
-  ASSERT_EQ(importer.info(path, kAvi, opened.privateData, info), 0);
-  EXPECT_EQ(info.hasVideo, 1);
-  EXPECT_EQ(info.width, spec.width);
-  EXPECT_EQ(info.height, spec.height);
-  EXPECT_EQ(info.depth, c.bits);
-  EXPECT_EQ(info.vidScale, 30000);  // dwRate
-  EXPECT_EQ(info.vidSamp, 1001);    // dwScale
-  EXPECT_EQ(info.vidDuration, 4 * 1001);
-  EXPECT_EQ(info.noDuration, 0);
-  EXPECT_EQ(info.hasAudio, 1);
-  EXPECT_EQ(info.audScale, 8000);
-  EXPECT_EQ(info.audDuration, 3 + 4 + 5 + 6);
-  EXPECT_EQ(info.stereo, 1);
-  EXPECT_EQ(info.sixteenBit, 1);
+  Zeroed<ImporterFileInfo> info;
+  ASSERT_EQ(importer.info(path, kAvi, opened.privateData, *info), 0);
+  EXPECT_EQ(+info->hasVideo, 1);
+  EXPECT_EQ(+info->width, spec.width);
+  EXPECT_EQ(+info->height, spec.height);
+  EXPECT_EQ(+info->depth, c.bits);
+  EXPECT_EQ(+info->vidScale, 30000);  // dwRate
+  EXPECT_EQ(+info->vidSamp, 1001);    // dwScale
+  EXPECT_EQ(+info->vidDuration, 4 * 1001);
+  EXPECT_EQ(+info->noDuration, 0);
+  EXPECT_EQ(+info->hasAudio, 1);
+  EXPECT_EQ(+info->audScale, 8000);
+  EXPECT_EQ(+info->audDuration, 3 + 4 + 5 + 6);
+  EXPECT_EQ(+info->stereo, 1);
+  EXPECT_EQ(+info->sixteenBit, 1);
 
   for (int32_t i = 0; i < 4; ++i) {
     Frame frame(spec.width, spec.height);
@@ -118,7 +118,7 @@ TEST(UncompressedImporter, CapabilitiesFormatsAndFilesItCannotRead) {
   for (int32_t index = 0; index < 4; ++index) {
     ImporterFormatRec format{};
     ASSERT_EQ(importer.call(imGetIndFormat, index, reinterpret_cast<intptr_t>(&format)), 0);
-    EXPECT_EQ(format.fileType, types[index]);
+    EXPECT_EQ(+format.fileType, types[index]);
   }
   ImporterFormatRec movie{};
   importer.call(imGetIndFormat, 2, reinterpret_cast<intptr_t>(&movie));

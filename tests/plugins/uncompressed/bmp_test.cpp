@@ -61,14 +61,14 @@ class BmpFiles : public ::testing::TestWithParam<BmpCase> {
   Frame draw(const std::filesystem::path &path, int32_t width, int32_t height, int16_t depth) {
     const auto opened = importer.open(path, kBmp);
     EXPECT_EQ(opened.result, 0);
-    ImporterFileInfo info;
-    EXPECT_EQ(importer.info(path, kBmp, opened.privateData, info), 0);
-    EXPECT_EQ(info.width, width);
-    EXPECT_EQ(info.height, height);
-    EXPECT_EQ(info.depth, depth);
-    EXPECT_EQ(info.isStill, 1);
-    EXPECT_EQ(info.noDuration, 1);
-    EXPECT_EQ(info.vidDuration, 150);  // the host's still length is kept
+    Zeroed<ImporterFileInfo> info;
+    EXPECT_EQ(importer.info(path, kBmp, opened.privateData, *info), 0);
+    EXPECT_EQ(+info->width, width);
+    EXPECT_EQ(+info->height, height);
+    EXPECT_EQ(+info->depth, depth);
+    EXPECT_EQ(+info->isStill, 1);
+    EXPECT_EQ(+info->noDuration, 1);
+    EXPECT_EQ(+info->vidDuration, 150);  // the host's still length is kept
     Frame frame(width, height);
     EXPECT_EQ(importer.image(opened.privateData, nullptr, frame, 0, 30, 1), 0);
     importer.close(opened.privateData);
@@ -146,14 +146,14 @@ TEST_F(BmpFiles, OtherSizesAreScaledByNearestNeighbour) {
 TEST_F(BmpFiles, AFrameStoreFileIsOneFrameOfItsSequence) {
   const Picture picture = pattern(4, 2, 5, true);
   const auto path = folder.write("shot0001.bmp", bmpFile(bitmapInfoHeader(4, 2, 24, 0, 0), {}, dibRows(picture, 24, false)));
-  ImporterFileInfo info;
-  ASSERT_EQ(importer.info(path, kBmp, nullptr, info, true), 0);
-  EXPECT_EQ(info.isFramestore, 1);
-  EXPECT_EQ(info.isStill, 0);
-  EXPECT_EQ(info.noDuration, 0);
-  EXPECT_EQ(info.vidScale, 30);
-  EXPECT_EQ(info.vidDuration, info.vidSamp);  // one frame: the host counts the files
-  importer.close(luma::loadField32<Handle>(&info, offsetof(ImporterFileInfo, privateData)));
+  Zeroed<ImporterFileInfo> info;
+  ASSERT_EQ(importer.info(path, kBmp, nullptr, *info, true), 0);
+  EXPECT_EQ(+info->isFramestore, 1);
+  EXPECT_EQ(+info->isStill, 0);
+  EXPECT_EQ(+info->noDuration, 0);
+  EXPECT_EQ(+info->vidScale, 30);
+  EXPECT_EQ(+info->vidDuration, +info->vidSamp);  // one frame: the host counts the files
+  importer.close(luma::loadField32<Handle>(&*info, offsetof(ImporterFileInfo, privateData)));
 }
 
 TEST_F(BmpFiles, ACutFileShowsItsWholeRowsAndBlackForTheRest) {

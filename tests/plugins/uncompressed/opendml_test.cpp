@@ -117,14 +117,14 @@ TEST(OpenDmlAvi, AMovieOverOneGibibyteReadsAcrossItsSegments) {
   ImporterModule importer{UNCOMPRESSED_MODULE};
   const auto opened = importer.open(path, kAvi);
   ASSERT_EQ(opened.result, 0);
-  ImporterFileInfo info;
-  ASSERT_EQ(importer.info(path, kAvi, opened.privateData, info), 0);
-  EXPECT_EQ(info.width, kWidth);
-  EXPECT_EQ(info.height, kHeight);
-  EXPECT_EQ(info.vidScale, 25);
-  EXPECT_EQ(info.vidSamp, 1);
-  EXPECT_EQ(info.vidDuration, kFrames);
-  EXPECT_EQ(info.audDuration, static_cast<int32_t>(kFrames * kSoundFrames));
+  Zeroed<ImporterFileInfo> info;
+  ASSERT_EQ(importer.info(path, kAvi, opened.privateData, *info), 0);
+  EXPECT_EQ(+info->width, kWidth);
+  EXPECT_EQ(+info->height, kHeight);
+  EXPECT_EQ(+info->vidScale, 25);
+  EXPECT_EQ(+info->vidSamp, 1);
+  EXPECT_EQ(+info->vidDuration, kFrames);
+  EXPECT_EQ(+info->audDuration, static_cast<int32_t>(kFrames * kSoundFrames));
 
   Frame frame(kWidth, kHeight);
   for (const int32_t n : kReadFrames) {
@@ -151,8 +151,8 @@ TEST(OpenDmlAvi, AMovieOverOneGibibyteReadsAcrossItsSegments) {
   std::filesystem::resize_file(path, size - kFramesPerSegment * (kFrameBytes + 8) / 2);
   const auto cut = importer.open(path, kAvi);
   ASSERT_EQ(cut.result, 0);
-  ASSERT_EQ(importer.info(path, kAvi, cut.privateData, info), 0);
-  EXPECT_EQ(info.vidDuration, 2 * kFramesPerSegment);
+  ASSERT_EQ(importer.info(path, kAvi, cut.privateData, *info), 0);
+  EXPECT_EQ(+info->vidDuration, 2 * kFramesPerSegment);
   ASSERT_EQ(importer.image(cut.privateData, nullptr, frame, 60, 25, 1), 0);
   EXPECT_EQ(frame.at(5, 5), pattern(kWidth, kHeight, 60, true).at(5, 5));
   EXPECT_EQ(importer.image(cut.privateData, nullptr, frame, 2 * kFramesPerSegment, 25, 1), -2012);

@@ -93,17 +93,17 @@ TEST_P(WaveFiles, DeliverEverySampleExactly) {
   const auto opened = importer.open(path, kWave);
   ASSERT_EQ(opened.result, 0);
   EXPECT_NE(opened.fileRef, -1);
-  ImporterFileInfo info;
-  ASSERT_EQ(importer.info(path, kWave, opened.privateData, info), 0);
+  Zeroed<ImporterFileInfo> info;
+  ASSERT_EQ(importer.info(path, kWave, opened.privateData, *info), 0);
   const bool sixteen = c.bits != 8;
   const size_t frameBytes = (sixteen ? 2u : 1u) * c.channels;
-  EXPECT_EQ(info.hasAudio, 1);
-  EXPECT_EQ(info.hasVideo, 0);
-  EXPECT_EQ(info.audScale, static_cast<int32_t>(c.rate));
-  EXPECT_EQ(info.audSamp, 1);
-  EXPECT_EQ(info.audDuration, static_cast<int32_t>(c.delivered.size() / frameBytes));
-  EXPECT_EQ(info.stereo, c.channels == 2);
-  EXPECT_EQ(info.sixteenBit, sixteen);
+  EXPECT_EQ(+info->hasAudio, 1);
+  EXPECT_EQ(+info->hasVideo, 0);
+  EXPECT_EQ(+info->audScale, static_cast<int32_t>(c.rate));
+  EXPECT_EQ(+info->audSamp, 1);
+  EXPECT_EQ(+info->audDuration, static_cast<int32_t>(c.delivered.size() / frameBytes));
+  EXPECT_EQ(+info->stereo, c.channels == 2);
+  EXPECT_EQ(+info->sixteenBit, sixteen);
 
   std::vector<uint8_t> all(c.delivered.size());
   ASSERT_EQ(importer.audio(opened.privateData, nullptr, 0, all), 0);
@@ -132,10 +132,10 @@ TEST(WaveFile, ChunksAroundTheDataAndACutFile) {
   Bytes file;
   file.tag("RIFF").u32(static_cast<uint32_t>(content.size())).add(content);
   const auto path = folder.write("odd.wav", file);
-  ImporterFileInfo info;
-  ASSERT_EQ(importer.info(path, kWave, nullptr, info), 0);
-  EXPECT_EQ(info.audDuration, 3);
-  const Handle state = luma::loadField32<Handle>(&info, offsetof(ImporterFileInfo, privateData));
+  Zeroed<ImporterFileInfo> info;
+  ASSERT_EQ(importer.info(path, kWave, nullptr, *info), 0);
+  EXPECT_EQ(+info->audDuration, 3);
+  const Handle state = luma::loadField32<Handle>(&*info, offsetof(ImporterFileInfo, privateData));
   ASSERT_NE(state, nullptr);
   std::vector<uint8_t> out(4);
   ASSERT_EQ(importer.audio(state, nullptr, 0, out), 0);
@@ -146,9 +146,9 @@ TEST(WaveFile, ChunksAroundTheDataAndACutFile) {
   Bytes cut = waveFile(waveFormat(1, 2, 44100, 16), le16({1, 2, 3, 4, 5, 6}));
   cut.resize(cut.size() - 3);
   const auto cutPath = folder.write("cut.wav", cut);
-  ASSERT_EQ(importer.info(cutPath, kWave, nullptr, info), 0);
-  EXPECT_EQ(info.audDuration, 2);
-  importer.close(luma::loadField32<Handle>(&info, offsetof(ImporterFileInfo, privateData)));
+  ASSERT_EQ(importer.info(cutPath, kWave, nullptr, *info), 0);
+  EXPECT_EQ(+info->audDuration, 2);
+  importer.close(luma::loadField32<Handle>(&*info, offsetof(ImporterFileInfo, privateData)));
 }
 
 }  // namespace
