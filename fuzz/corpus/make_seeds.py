@@ -205,6 +205,129 @@ def resource_sections(files):
     return {pathlib.Path(f).name: pathlib.Path(f).read_bytes() for f in files}
 
 
+def riff_chunk(tag, data):
+    return tag + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
+def riff_list(kind, form, content):
+    return kind + struct.pack("<I", len(content) + 4) + form + content
+
+
+def wave_format(tag, channels, rate, bits, extensible=False):
+    block = channels * bits // 8
+    head = struct.pack("<HHIIHH", 0xFFFE if extensible else tag, channels, rate, rate * block, block, bits)
+    if not extensible:
+        return head
+    guid_tail = bytes([0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+    return head + struct.pack("<HHIH", 22, bits, 3, tag) + guid_tail
+
+
+def waves():
+    """WAVE files of each sample format, with an odd chunk and a cut one."""
+    def wave(fmt, data, extra=b""):
+        return riff_list(b"RIFF", b"WAVE", riff_chunk(b"fmt ", fmt) + extra + riff_chunk(b"data", data))
+    seeds = {
+        "u8-mono": wave(wave_format(1, 1, 8000, 8), bytes(range(0, 255, 9))),
+        "s16-stereo": wave(wave_format(1, 2, 44100, 16), bytes(range(32)), riff_chunk(b"junk", b"abc")),
+        "s24-extensible": wave(wave_format(1, 2, 96000, 24, True), bytes(range(48))),
+        "s32": wave(wave_format(1, 1, 48000, 32), bytes(range(40))),
+        "float": wave(wave_format(3, 2, 48000, 32, True), struct.pack("<4f", 0.5, -1.0, 2.0, 0.0)),
+    }
+    seeds["cut"] = seeds["s16-stereo"][:-5]
+    return seeds
+
+
+def bmp_info(width, height, bits, compression=0, colours=0):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, 0, 2835, 2835, colours, 0)
+
+
+def bmp_file(info, palette, pixels):
+    offset = 14 + len(info) + 4 * len(palette)
+    table = b"".join(struct.pack("<I", c) for c in palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + table + pixels
+
+
+def bmps():
+    """BMP stills of each depth, both row orders, and run-length coded."""
+    def rows(width, height, bits):
+        stride = (width * bits + 31) // 32 * 4
+        return bytes((i * 37) & 0xFF for i in range(stride * height))
+    palette = [0x010203 * i for i in range(16)]
+    return {
+        "1bit": bmp_file(bmp_info(9, 3, 1), palette[:2], rows(9, 3, 1)),
+        "4bit-top-down": bmp_file(bmp_info(5, -4, 4), palette, rows(5, 4, 4)),
+        "8bit": bmp_file(bmp_info(6, 2, 8, 0, 16), palette, rows(6, 2, 8)),
+        "rle8": bmp_file(bmp_info(6, 4, 8, 1, 16), palette,
+                         bytes([3, 5, 0, 3, 7, 8, 9, 0, 0, 0, 2, 1, 0, 2, 2, 1, 2, 6, 0, 1])),
+        "24bit": bmp_file(bmp_info(7, 3, 24), [], rows(7, 3, 24)),
+        "32bit-top-down": bmp_file(bmp_info(4, -3, 32), [], rows(4, 3, 32)),
+    }
+
+
+def avi_file(width, height, bits, frames, sound=None, index=True):
+    """An AVI of frames (stored rows) with sound chunks after each."""
+    main = struct.pack("<14I", 33367, 0, 0, 0x10, len(frames), 0, 2 if sound else 1, 0, width, height, 0, 0, 0, 0)
+    video = b"vids" + struct.pack("<11I", 0, 0, 0, 0, 1001, 30000, 0, len(frames), 0, 0xFFFFFFFF, 0) + bytes(8)
+    streams = riff_list(b"LIST", b"strl", riff_chunk(b"strh", video) + riff_chunk(b"strf", bmp_info(width, height, bits)))
+    if sound:
+        audio = b"auds" + struct.pack("<11I", 0, 0, 0, 0, 1, 8000, 0, 0, 0, 0xFFFFFFFF, 4) + bytes(8)
+        streams += riff_list(b"LIST", b"strl", riff_chunk(b"strh", audio) + riff_chunk(b"strf", wave_format(1, 2, 8000, 16)))
+    headers = riff_list(b"LIST", b"hdrl", riff_chunk(b"avih", main) + streams)
+    movi = b""
+    entries = b""
+    for i, frame in enumerate(frames):
+        for tag, data in [(b"00db", frame)] + ([(b"01wb", sound[i])] if sound else []):
+            entries += tag + struct.pack("<III", 0x10, len(movi) + 4, len(data))
+            movi += riff_chunk(tag, data)
+    content = headers + riff_list(b"LIST", b"movi", movi) + (riff_chunk(b"idx1", entries) if index else b"")
+    return riff_list(b"RIFF", b"AVI ", content)
+
+
+def avi_opendml():
+    """An AVI of two 'RIFF' segments found through 'indx' and 'ix00'."""
+    frames = [bytes((i + 11 * f) & 0xFF for i in range(36)) for f in range(4)]
+    def super_index(entries):
+        data = struct.pack("<HBBI", 4, 0, 0, len(entries)) + b"00db" + bytes(12)
+        return riff_chunk(b"indx", data + b"".join(struct.pack("<QII", *e) for e in entries))
+    def headers(entries):
+        main = struct.pack("<14I", 33367, 0, 0, 0x10, 2, 0, 1, 0, 4, 3, 0, 0, 0, 0)
+        video = b"vids" + struct.pack("<11I", 0, 0, 0, 0, 1, 25, 0, 4, 0, 0xFFFFFFFF, 0) + bytes(8)
+        strl = riff_list(b"LIST", b"strl", riff_chunk(b"strh", video) + riff_chunk(b"strf", bmp_info(4, 3, 24))
+                         + super_index(entries))
+        return riff_list(b"LIST", b"hdrl", riff_chunk(b"avih", main) + strl)
+    placeholder = [(0, 0, 0), (0, 0, 0)]
+    out = b""
+    entries = []
+    for segment in range(2):
+        start = len(out) + 12 + (len(headers(placeholder)) if segment == 0 else 0)
+        movi_data = b""
+        offsets = []
+        for f in frames[2 * segment:2 * segment + 2]:
+            offsets.append(start + 12 + len(movi_data) + 8)
+            movi_data += riff_chunk(b"00db", f)
+        index = struct.pack("<HBBI", 2, 0, 1, 2) + b"00db" + struct.pack("<QI", start, 0)
+        index += b"".join(struct.pack("<II", o - start, 36) for o in offsets)
+        entries.append((start + 12 + len(movi_data), 8 + len(index), 2))
+        movi_data += riff_chunk(b"ix00", index)
+        body = (headers(placeholder) if segment == 0 else b"") + riff_list(b"LIST", b"movi", movi_data)
+        out += riff_list(b"RIFF", b"AVI " if segment == 0 else b"AVIX", body)
+    return out.replace(headers(placeholder), headers(entries), 1)
+
+
+def avis():
+    """AVI movies: indexed and walked, 24 and 32 bits, with sound."""
+    frame24 = [bytes((i * 7 + f) & 0xFF for i in range(12 * 3)) for f in range(3)]
+    frame32 = [bytes((i * 5 + f) & 0xFF for i in range(16 * 3)) for f in range(2)]
+    sound = [bytes(range(f, f + 12)) for f in range(3)]
+    seeds = {
+        "24bit-sound": avi_file(4, 3, 24, frame24, sound),
+        "32bit-walked": avi_file(4, 3, 32, frame32, index=False),
+        "opendml": avi_opendml(),
+    }
+    seeds["cut"] = seeds["24bit-sound"][:-60]
+    return seeds
+
+
 def write(target, seeds):
     folder = HERE / target
     folder.mkdir(exist_ok=True)
@@ -226,6 +349,9 @@ def main():
     write("video_fuzz", bitmaps())
     write("rescomp_fuzz", resource_scripts())
     write("metadata_atoms_fuzz", metadata_atoms())
+    write("wave_fuzz", waves())
+    write("bmp_fuzz", bmps())
+    write("avi_fuzz", avis())
     if sections:
         write("resource_section_fuzz", resource_sections(sections))
 
