@@ -96,6 +96,9 @@ int32_t askImporter(int16_t fileID, const ImporterFile &file, ImporterFileInfo &
     media::FileRecord *current = media::fileRecord(fileID);
     if (createsFiles) current->synthetic = 0;
     ImporterAccessRec access = accessRecord(*current, ref);
+    // The open above may have given the file its private data: the importer
+    // sees that, not what the file held before, or the open's would be lost.
+    luma::storeField32<Handle>(&answer, offsetof(ImporterFileInfo, privateData), current->privateData.get());
     result =
         callImporter(file.key, imGetInfo, reinterpret_cast<intptr_t>(&access), reinterpret_cast<intptr_t>(&answer));
   }

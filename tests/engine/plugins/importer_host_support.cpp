@@ -56,6 +56,10 @@ void ImporterHost::SetUp() {
 }
 
 void ImporterHost::TearDown() {
+  // Every importer gives up its files' state before the table goes.
+  for (int16_t id = 1; id <= kMaxFileID && id > 0; ++id) {
+    if (FindFile(id) != nullptr) FileClose(id);
+  }
   DrawCleanup();
   for (int32_t id = -1; GetNextUsedClipID(&id, nullptr); id = -1) ClipCancel(id);
   DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotClipTable)));
