@@ -173,6 +173,32 @@ TEST_F(FrameCacheTest, AudioSecondsAreFoundByKeyPositionLengthAndMaskedFlags) {
   EXPECT_FALSE(AddAudioSec(kFile, 1, 0, 3600, out.data(), -1));
 }
 
+TEST_F(FrameCacheTest, EntriesAreUnlinkedRelinkedAndPurgedByHand) {
+  for (int32_t key = 1; key <= 3; ++key) ASSERT_TRUE(addWhole(kFile, key, 8, 8, 32));
+  const FrameRef oldest = find(kFile, 1, 8, 8, 32);
+  DeleteFrame(oldest);
+  DeleteFrame(oldest);  // no longer linked: nothing to do
+  EXPECT_EQ(keysInOrder(), (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(CacheTotal(), 2 * (8 * 8 * 4 + 40));
+  InsertFrame(oldest);
+  InsertFrame(oldest);  // already first: stays first, once
+  EXPECT_EQ(keysInOrder(), (std::vector<int32_t>{1, 3, 2}));
+
+  const uint32_t freeBefore = PurgeFSpace();
+  PurgeFrame(find(kFile, 3, 8, 8, 32));
+  EXPECT_EQ(keysInOrder(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(PurgeFSpace(), freeBefore + 64 + 256) << "the entry's block and its data";
+
+  // The list's ends and no entry at all are left alone.
+  for (const FrameRef notAnEntry : {static_cast<FrameRef>(GetAGlobal(kSlotFrameCacheList)),
+                                    static_cast<FrameRef>(GetAGlobal(kSlotFrameCacheLRU)), FrameRef{0}}) {
+    PurgeFrame(notAnEntry);
+    DeleteFrame(notAnEntry);
+    InsertFrame(notAnEntry);
+  }
+  EXPECT_EQ(keysInOrder(), (std::vector<int32_t>{1, 2}));
+}
+
 TEST_F(FrameCacheTest, AReusedEntryLeavesTheListWhole) {
   // One entry of a type may be made afresh; later ones reuse the oldest of
   // the same size among the older half.
