@@ -221,6 +221,13 @@ TEST_F(FrameCacheTest, AReusedEntryLeavesTheListWhole) {
   EXPECT_EQ(keysInOrder(), (std::vector<int32_t>{4, 3, 2}));
 }
 
+TEST_F(FrameCacheTest, ATypeLimitBelowZeroIsNoLimit) {
+  // Read as a limit, -1 would send every entry after the second to reuse.
+  SetAGlobal(kSlotFrameCacheTypeLimit, -1);
+  for (int32_t key = 1; key <= 4; ++key) ASSERT_TRUE(addWhole(kFile, key, 16, 16, 24));
+  EXPECT_EQ(keysInOrder(), (std::vector<int32_t>{4, 3, 2, 1}));
+}
+
 TEST_F(FrameCacheTest, ShortMemoryReusesAnEntryOfTheSameSizeInsteadOfPurging) {
   useFrameMemory(64000);
   // Each 40 x 40 frame takes 6,400 bytes and a 64-byte block for its entry.
