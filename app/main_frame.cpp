@@ -10,6 +10,7 @@
 #include "app/pref_store.hpp"
 #include "app/shutdown.hpp"
 #include "engine/runtime/memory_hooks.hpp"
+#include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
 #include "lumacore/resources.h"
@@ -189,7 +190,7 @@ const HandlerEntries kMainFrameEntries{newMainFrame, disposeMainFrame, mainFrame
 
 void installMemoryRelease() {
   luma::memory::setReleaseHooks(
-      {[](int32_t message) { SDSendMessage(kMainFrameType, message, 0, 0, 0, 0); }, pending::purgeFrameCache});
+      {[](int32_t message) { SDSendMessage(kMainFrameType, message, 0, 0, 0, 0); }, PurgeAll});
 }
 
 void setMainFrameListener(MainFrameListener listener) { gListener = listener; }

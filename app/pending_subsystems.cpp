@@ -11,13 +11,6 @@ void createDitherWorlds() {}
 bool createIconWorlds() { return true; }
 void buildAudioTables() {}
 void InitProjectSettings() {}
-void InitFrameQueue() {}
-namespace {
-uint64_t gFrameMemoryCeiling = UINT64_MAX;
-}  // namespace
-bool InitFMem(uint64_t bytes) { return bytes <= gFrameMemoryCeiling; }
-void setFrameMemoryCeiling(uint64_t bytes) { gFrameMemoryCeiling = bytes; }
-void KillFMem() {}
 void createPalettes() {}
 void createEditingPalettes() {}
 void openNewProject() {}
@@ -28,7 +21,6 @@ void releaseClipRegistry() {}
 void releaseDeviceControl() {}
 void releaseCaches() {}
 void emptyHistory() {}
-void purgeFrameCache() {}
 void ResetProjectDefaultExportNames() {}
 void executeCommand(int32_t) {}
 void openDebugWindow() {}

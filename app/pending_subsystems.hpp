@@ -28,15 +28,8 @@ void createDitherWorlds();
 bool createIconWorlds();
 // Audio mixing tables (slots 64, 65, 66, 112, 113).
 void buildAudioTables();
-// Project settings, pixel aspect ratios, the frame cache.
+// Project settings.
 void InitProjectSettings();
-void InitFrameQueue();
-// Frame memory: true when `bytes` could be reserved. Until the frame cache
-// exists nothing is reserved and every size up to the ceiling is granted;
-// tests lower the ceiling to play a machine that cannot give it.
-bool InitFMem(uint64_t bytes);
-void setFrameMemoryCeiling(uint64_t bytes);
-void KillFMem();
 // The permanent palettes (the navigation, commands and history palettes,
 // then the effects, video, audio, effect-controls and status palettes).
 void createPalettes();
@@ -50,10 +43,9 @@ void buildUtilityRecord();
 void chooseDeviceControl();
 void releaseClipRegistry();
 void releaseDeviceControl();
-// The memory manager's release step: caches, the undo history, the frame cache.
+// The memory manager's release step: caches, the undo history.
 void releaseCaches();
 void emptyHistory();
-void purgeFrameCache();
 // Default export names of the compile driver.
 void ResetProjectDefaultExportNames();
 // Commands and the dialog manager's share of the message loop.

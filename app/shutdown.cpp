@@ -2,6 +2,7 @@
 
 #include "app/debug_libraries.hpp"
 #include "app/pending_subsystems.hpp"
+#include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/importer_host.h"
 #include "lumacore/media_files.h"
@@ -22,7 +23,10 @@ void ShutDown() {
   NilPtr(reinterpret_cast<Ptr>(SetAGlobal(kSlotProgramFolder, 0)));
   pwShutdown();
   pending::PollenShutdown();
-  pending::KillFMem();
+  // The cache lives in the frame memory: it goes first, with its purge call
+  // and the file table's requests to purge.
+  KillFrameQueue();
+  KillFMem();
   MemoryTerminate();
 }
 

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
 #include "lumacore/clips.h"
+#include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
 #include "lumacore/importer_host.h"
@@ -179,7 +181,12 @@ bool reserveFrameMemoryOrFail() {
   const uint64_t total = platform::memoryFigures().totalPhysical;
   const auto preview = static_cast<uint32_t>(config::readNumber(config::kRamPreviewSize));
   uint64_t tried = 0;
-  const auto reserved = reserveFrameMemory(frameMemoryRequest(total, preview), pending::InitFMem, tried);
+  // A request beyond 32 bits is no frame memory anyone gets: InitFMem caps
+  // it far below.
+  const auto initFMem = [](uint64_t bytes) {
+    return InitFMem(static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX))) == 0;
+  };
+  const auto reserved = reserveFrameMemory(frameMemoryRequest(total, preview), initFMem, tried);
   if (reserved) {
     gFacts.frameMemoryBytes = *reserved;
     return true;
@@ -350,7 +357,7 @@ int32_t StartUp(const std::string &commandLine) {
   gFacts.debugLibraries = loadDebugLibraries(platform::systemConfigFolder(error), pluginsPath);
 
   if (!reserveFrameMemoryOrFail()) return failAfterResources();
-  pending::InitFrameQueue();
+  InitFrameQueue();
   startQuickTime();
   InitImporters();
   AddPlugins();

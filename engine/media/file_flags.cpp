@@ -62,6 +62,12 @@ Boolean GetFileIsCap(int16_t fileID) {
 void SetFileIsCap(int16_t fileID, Boolean isCap) {
   writeField(fileID, [&](FileRecord &r) { r.isCap = flag(isCap); });
 }
+Boolean GetFileFramesTemporary(int16_t fileID) {
+  return readField(fileID, [](const FileRecord &r) { return flag(r.framesTemporary != 0); });
+}
+void SetFileFramesTemporary(int16_t fileID, Boolean temporary) {
+  writeField(fileID, [&](FileRecord &r) { r.framesTemporary = flag(temporary); });
+}
 Boolean GetFileIsStill(int16_t fileID) {
   return readField(fileID, [](const FileRecord &r) { return r.isStill; });
 }

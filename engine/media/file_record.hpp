@@ -43,6 +43,7 @@ struct FileRecord {
   int16_t notReal;
   int16_t dirty;
   int16_t isCap;
+  int16_t framesTemporary;  // its cached frames go at UnCacheFrames
   Handle32 privateData;
   uint8_t importerScratch[16];
   char text[32];

@@ -1,5 +1,7 @@
 #include "engine/video/pixel_convert_rows.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +13,39 @@ namespace {
 template <typename S, typename D>
 size_t pixels(std::span<S> src, std::span<D> dst) {
   return std::min(src.size(), dst.size());
+}
+
+// The 24-bit rows move whole cached frames, so they take the byte shuffle
+// of SSSE3 where the processor has it: four pixels a step. Each step reads
+// or writes 16 bytes for the 12 it handles, so the steps stop while fewer
+// than six pixels are left (the four extra bytes must lie inside the row);
+// the plain loop does the rest. They return the pixels done.
+bool hasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+[[gnu::target("ssse3")]] size_t unpack24To32Steps(const uint8_t *s, uint32_t *d, size_t n) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  size_t i = 0;
+  for (; i + 6 <= n; i += 4) {
+    const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 3 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_or_si128(_mm_shuffle_epi8(bgr, spread), opaque));
+  }
+  return i;
+}
+
+// The four bytes each step writes past its twelve are written again by the
+// next step, or by the plain loop.
+[[gnu::target("ssse3")]] size_t pack32To24Steps(const uint32_t *s, uint8_t *d, size_t n) {
+  const __m128i gather = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  size_t i = 0;
+  for (; i + 6 <= n; i += 4) {
+    const __m128i bgra = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 3 * i), _mm_shuffle_epi8(bgra, gather));
+  }
+  return i;
 }
 
 }  // namespace
@@ -50,7 +85,7 @@ void unpack24To32(std::span<const uint8_t> src, std::span<uint32_t> dst) {
   const uint8_t *s = src.data();
   uint32_t *d = dst.data();
   const size_t n = std::min(src.size() / 3, dst.size());
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = hasSsse3() ? unpack24To32Steps(s, d, n) : 0; i < n; ++i) {
     d[i] = 0xFF000000u | (uint32_t{s[3 * i + 2]} << 16) | (uint32_t{s[3 * i + 1]} << 8) | s[3 * i];
   }
 }
@@ -59,7 +94,7 @@ void pack32To24(std::span<const uint32_t> src, std::span<uint8_t> dst) {
   const uint32_t *s = src.data();
   uint8_t *d = dst.data();
   const size_t n = std::min(src.size(), dst.size() / 3);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = hasSsse3() ? pack32To24Steps(s, d, n) : 0; i < n; ++i) {
     const uint32_t p = s[i];
     d[3 * i] = static_cast<uint8_t>(p);
     d[3 * i + 1] = static_cast<uint8_t>(p >> 8);

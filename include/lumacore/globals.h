@@ -112,6 +112,7 @@ enum {
   kSlotPrefLFad = 164,
   kSlotQuickTimeVersion = 165,
   kSlotImageEditorModules = 169,
+  kSlotFrameCacheTypeLimit = 176,
   kSlotEmptyHandle184 = 184,
   kSlotStatefulAudioFilters = 185,
   kSlotCompileFilterState = 186,

@@ -108,6 +108,10 @@ LUMA_API void SetFileDirty(int16_t fileID, Boolean dirty);
 LUMA_API Boolean GetFileIsCap(int16_t fileID);
 LUMA_API void SetFileIsCap(int16_t fileID, Boolean isCap);
 LUMA_API Boolean GetFileIsStill(int16_t fileID);
+/* Frames of the file are cached only for a while: UnCacheFrames
+   (lumacore/frame_cache.h) purges them. */
+LUMA_API Boolean GetFileFramesTemporary(int16_t fileID);
+LUMA_API void SetFileFramesTemporary(int16_t fileID, Boolean temporary);
 /* The medium's noDuration value: 0, 1 (still-like) or 2 (endless). */
 LUMA_API int16_t GetFileNoDuration(int16_t fileID);
 LUMA_API Boolean FileIsInfinite(int16_t fileID); /* noDuration, or a still */

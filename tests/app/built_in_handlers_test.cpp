@@ -12,6 +12,7 @@
 #include "app/startup.hpp"
 #include "app_test_support.hpp"
 #include "engine/runtime/memory_hooks.hpp"
+#include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "platform/message_queue.hpp"
 #include "platform/windows.hpp"
@@ -229,12 +230,16 @@ TEST(BuiltInHandlers, ProgressShowsItsTextAndShareAndAnswersAStopRequest) {
   loopEnds();
 }
 
-TEST(BuiltInHandlers, TheMemoryReleaseStepReachesTheMainFrame) {
+TEST(BuiltInHandlers, TheMemoryReleaseStepReachesTheMainFrameAndEmptiesTheFrameCache) {
   SetupGlobals();
   const platform::WindowId frame = scendra::testing::makeMainFrame();
   ASSERT_NE(frame, 0u);
   recordMainFrameMessages();
   scendra::installMemoryRelease();
+  ASSERT_EQ(InitFMem(1 << 20), 0);
+  InitFrameQueue();
+  const uint8_t second[16] = {};
+  ASSERT_TRUE(AddAudioSec(1, 0, 0, 3600, second, sizeof second));
 
   // The system refuses memory until the main frame has been asked to release.
   luma::memory::setAllocFailPredicate([](luma::memory::SystemAlloc, size_t, void *) { return gFrameMessages.empty(); },
@@ -245,7 +250,10 @@ TEST(BuiltInHandlers, TheMemoryReleaseStepReachesTheMainFrame) {
 
   EXPECT_NE(h, nullptr);
   EXPECT_EQ(gFrameMessages, (std::vector<int32_t>{105, 95}));
+  EXPECT_EQ(CacheTotal(), 0);
   DisposeHandle(h);
+  KillFrameQueue();
+  KillFMem();
   scendra::destroyHandlerWindow(frame);
   loopEnds();
 }

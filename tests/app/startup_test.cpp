@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "app/main_frame.hpp"
-#include "app/pending_subsystems.hpp"
+#include "engine/media/frame_memory.hpp"
 #include "app_test_support.hpp"
+#include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
 #include "platform/key_messages.hpp"
@@ -33,7 +34,7 @@ class StartUpTest : public ::testing::Test {
   void TearDown() override {
     closeProgram();
     platform::setQuickTimeInstall({});
-    scendra::pending::setFrameMemoryCeiling(UINT64_MAX);
+    luma::media::fmem::setFrameMemoryCeiling(UINT64_MAX);
   }
   ProgramTree tree;
 };
@@ -82,6 +83,17 @@ TEST_F(StartUpTest, SetsTheSlotsInOrder) {
   EXPECT_EQ(scendra::startupFacts().frameMemoryBytes, 0x17000000u);  // 2 GB machine: capped at 368 MB
 }
 
+TEST_F(StartUpTest, FrameMemoryAndTheCacheLastFromStartUpToShutDown) {
+  ASSERT_EQ(scendra::StartUp(""), 0);
+  EXPECT_EQ(GetFHeapSize(), 0x17000000u);
+  EXPECT_NE(GetAGlobal(kSlotFrameCacheList), 0);
+  const uint8_t second[16] = {};
+  EXPECT_TRUE(AddAudioSec(1, 0, 0, 3600, second, sizeof second));
+  closeProgram();
+  EXPECT_EQ(GetFHeapSize(), 0u);
+  EXPECT_EQ(GetAGlobal(kSlotFrameCacheList), 0);
+}
+
 TEST_F(StartUpTest, OverrideKeysAreReadAndOneIsWrittenBack) {
   tree.writeConfig(
       "[Override]\nMaxOpenFiles=5000\nLoadSettingsAtStartup=1\nMaxTimeline=7\nMinFreePixAlloc=9\n"
@@ -127,7 +139,7 @@ TEST_F(StartUpTest, FrameMemoryFollowsTheMachine) {
 }
 
 TEST_F(StartUpTest, FrameMemoryThatCannotBeHadEndsStartUp) {
-  scendra::pending::setFrameMemoryCeiling(0);
+  luma::media::fmem::setFrameMemoryCeiling(0);
   EXPECT_EQ(scendra::StartUp(""), 1);
   const auto calls = tree.dialogs.calls();
   ASSERT_EQ(calls.size(), 1u);

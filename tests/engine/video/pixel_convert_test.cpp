@@ -42,6 +42,17 @@ TEST(PixelRowKernels, VectorisedKernelsMatchTheReferenceOnRandomPixels) {
     out32 = p32;
     rows::alphaToGrey(out32);
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(out32[i], pixref::grey(p32[i])) << i;
+
+    // 24-bit rows exactly as long as their pixels, so that a step reading or
+    // writing past the row shows (and the sanitizer build reports it).
+    std::vector<uint8_t> out24(3 * n);
+    rows::pack32To24(p32, out24);
+    for (size_t i = 0; i < n; ++i) {
+      const pixref::Bgra c = pixref::split(p32[i]);
+      ASSERT_EQ(pixref::join({out24[3 * i], out24[3 * i + 1], out24[3 * i + 2], c.a}), p32[i]) << i;
+    }
+    rows::unpack24To32(out24, out32);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(out32[i], p32[i] | 0xFF000000u) << i;
   }
 }
 
