@@ -9,7 +9,6 @@ void PollenShutdown() {}
 void InstallLX40StamenSuites() {}
 void createDitherWorlds() {}
 bool createIconWorlds() { return true; }
-void buildAudioTables() {}
 void InitProjectSettings() {}
 void InitFrameQueue() {}
 namespace {
@@ -22,7 +21,7 @@ void createPalettes() {}
 void createEditingPalettes() {}
 void openNewProject() {}
 void showOpenProjectDialog() {}
-void buildUtilityRecord() {}
+void addUtilityRoutines(UtilityRecord &) {}
 void chooseDeviceControl() {}
 void releaseClipRegistry() {}
 void releaseDeviceControl() {}
