@@ -106,9 +106,11 @@ void writeFrames(const int16_t *left, const int16_t *right, size_t count, Format
   }
 }
 
-void writeOutputs(const int16_t *runs, size_t runLength, const Job &job, size_t done, size_t count, Dither *dither) {
-  const int16_t *right = job.channels == 2 ? runs + runLength : runs;
-  writeFrames(runs, right, count, job.to, job.out + done * static_cast<size_t>(frameBytes(job.to)), dither);
+// Output frames [done, done + count) from one run per working channel.
+void writeOutputs(const int16_t *left, const int16_t *right, const Job &job, size_t done, size_t count,
+                  Dither *dither) {
+  writeFrames(left, job.channels == 2 ? right : left, count, job.to,
+              job.out + done * static_cast<size_t>(frameBytes(job.to)), dither);
 }
 
 // Equal rates: the frames from the pad on, only converted. Frames past the
@@ -120,7 +122,7 @@ OSErr convertOnly(ResamplerState &state, const Job &job, Dither *dither) {
   for (size_t done = 0; done < whole; done += kOutputBlock) {
     const size_t count = std::min(kOutputBlock, whole - done);
     loadWorking(job, state.expansion, job.pad + static_cast<int64_t>(done), count, state.work);
-    writeOutputs(state.work, count, job, done, count, dither);
+    writeOutputs(state.work, state.work + count, job, done, count, dither);
   }
   fillSilence(job.out + whole * static_cast<size_t>(frameBytes(job.to)), frames - whole, job.to);
   return whole == frames ? OSErr{noErr} : OSErr{paramErr};
@@ -174,6 +176,8 @@ OSErr filterJob(ResamplerState &state, const Job &job, int32_t quality, Dither *
     w.window = w.filter->window;
   } else {
     w.tableStep = static_cast<int32_t>(std::trunc(std::min(x * 256.0, 256.0) * 128.0 + 0.5));
+    // Below 1/65536 the table would not advance at all.
+    if (w.tableStep == 0) return silent(job, paramErr);
     const int64_t reach = (int64_t{128} * w.filter->length + w.tableStep - 1) / w.tableStep;
     const int64_t window = (2 * reach + kDotBlock - 1) / kDotBlock * kDotBlock;
     if (window > INT32_MAX / 4) return silent(job, memFullErr);
@@ -211,7 +215,7 @@ OSErr filterJob(ResamplerState &state, const Job &job, int32_t quality, Dither *
         state.outputs[channel][i] = scaled(gain, roundedDot(c, samples, static_cast<size_t>(w.window)));
       }
     }
-    writeOutputs(state.outputs[0], kOutputBlock, job, done, count, dither);
+    writeOutputs(state.outputs[0], state.outputs[1], job, done, count, dither);
   }
   return noErr;
 }

@@ -359,6 +359,14 @@ TEST_F(Resample, RequestsThatCannotBeMetGiveSilenceAndAnError) {
     EXPECT_EQ(result, paramErr) << row.what;
     EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 128)) << row.what;
   }
+  // Fifteen frames from a million: the table would not advance.
+  setProjectResampling(1, false);
+  const Case tiny{"", k16, k16, 44100, 48000, 0, 1000000, 0, 15};
+  const std::vector<int16_t> long16(1000000, 1000);
+  const auto [tinyOut, tinyResult] = resample(tiny, bytesOf(long16));
+  EXPECT_EQ(tinyResult, paramErr);
+  EXPECT_EQ(tinyOut, std::vector<uint8_t>(tinyOut.size(), 0));
+  setProjectResampling(2, false);
   // Twice the reach, 2 x (14 + 10) frames, is enough.
   const auto [enough, fine] = resample({"", k16 | kStereo, kStereo, 44100, 48000, 10, 48, 10, 52}, buffer);
   EXPECT_EQ(fine, noErr);

@@ -194,6 +194,21 @@ TEST(AudioLimit, ClipsAtTheEdgesOfTwentyBits) {
   AudioLimit(acc.data(), out8.data(), static_cast<int32_t>(acc.size()), k8);
   // acc >> 12 held to -128 ... 127, plus 128.
   EXPECT_EQ(out8, (std::vector<uint8_t>{0, 255, 255, 0, 255, 0, 127, 128, 127}));
+
+  // Random sums around full scale, through the vectorised loops.
+  std::mt19937 rng(8);
+  std::uniform_int_distribution<int32_t> around(-0x100000, 0x100000);
+  std::vector<int32_t> sums(517);
+  for (auto &v : sums) v = around(rng);
+  std::vector<int16_t> limited(sums.size());
+  std::vector<uint8_t> limited8(sums.size());
+  AudioLimit(sums.data(), limited.data(), static_cast<int32_t>(2 * sums.size()), k16);
+  AudioLimit(sums.data(), limited8.data(), static_cast<int32_t>(sums.size()), k8);
+  for (size_t i = 0; i < sums.size(); ++i) {
+    const int32_t a = sums[i];
+    ASSERT_EQ(limited[i], a >= 0x80000 ? 32767 : a < -0x80000 ? -32768 : a >> 4) << a;
+    ASSERT_EQ(limited8[i], std::clamp(a >> 12, -128, 127) + 128) << a;
+  }
 }
 
 TEST(AudioSum, CountsOfZeroLeaveEverythingUnchanged) {
