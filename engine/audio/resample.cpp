@@ -4,7 +4,6 @@
 // and rates far apart stretch instead.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/audio/resample_filter.hpp"
 #include "engine/audio/resampler_state.hpp"
@@ -45,8 +44,10 @@ void loadRun(const Job &job, const int16_t *expansion, int64_t first, size_t cou
   const int64_t begin = std::clamp<int64_t>(-first, 0, static_cast<int64_t>(count));
   const int64_t end = std::clamp<int64_t>(job.bufferFrames - first, begin, static_cast<int64_t>(count));
   const auto sample = [&](size_t index) -> int16_t {
-    if constexpr (Source16) return static_cast<const int16_t *>(job.source)[index];
-    else return expansion[static_cast<const uint8_t *>(job.source)[index]];
+    if constexpr (Source16)
+      return static_cast<const int16_t *>(job.source)[index];
+    else
+      return expansion[static_cast<const uint8_t *>(job.source)[index]];
   };
   for (int32_t c = 0; c < job.channels; ++c) {
     int16_t *run = work + static_cast<size_t>(c) * count;
@@ -132,9 +133,8 @@ OSErr convertOnly(ResamplerState &state, const Job &job, Dither *dither) {
 // ratios of at least 1, else gathered for each frame into the state.
 struct Wings {
   const FilterTable *filter;
-  bool byPhase;
   int32_t tableStep;   // below a ratio of 1: table entries per frame, in 1/128 entry
-  int32_t wingFrames;  // frames each wing may reach: coefficients from wingFrames - 1 before the frame
+  int32_t wingFrames;  // coefficients start wingFrames - 1 frames before the position's frame
   int32_t window;      // coefficients per output frame, a multiple of kDotBlock
 };
 
@@ -147,11 +147,11 @@ const int16_t *gatheredCoefficients(const Wings &w, int32_t p, int16_t *c) {
   std::fill(c, c + w.window, int16_t{0});
   const int16_t *values = w.filter->values;
   const int32_t length = w.filter->length, s = w.tableStep;
-  int32_t k = 0;
-  for (int32_t position = (p * s) >> 15; (position >> 7) < length; position += s) c[w.wingFrames - 1 - k++] = values[position >> 7];
+  int16_t *left = c + w.wingFrames - 1, *right = c + w.wingFrames;
+  for (int32_t position = (p * s) >> 15; (position >> 7) < length; position += s) *left-- = values[position >> 7];
   int32_t position = (((32768 - p) & 0x7FFF) * s) >> 15;
   if (p == 0) position += s;
-  for (k = 0; (position >> 7) < length - 1; position += s) c[w.wingFrames + k++] = values[position >> 7];
+  for (; (position >> 7) < length - 1; position += s) *right++ = values[position >> 7];
   return c;
 }
 
@@ -161,31 +161,37 @@ int16_t scaled(int32_t gain, int32_t sum) {
   return static_cast<int16_t>(std::clamp<int64_t>((int64_t{gain} * (sum >> 2)) >> 13, -32768, 32767));
 }
 
+// The wings' reach and the buffers for the ratio: 0, or an error when the
+// filter cannot be used or the memory cannot be had.
+OSErr prepareWings(ResamplerState &state, double x, Wings &w) {
+  if (x >= 1.0) {
+    w.wingFrames = w.filter->wingFrames();
+    w.window = w.filter->window;
+    return noErr;
+  }
+  w.tableStep = static_cast<int32_t>(std::trunc(std::min(x * 256.0, 256.0) * 128.0 + 0.5));
+  // Below 1/65536 the table would not advance at all.
+  if (w.tableStep == 0) return paramErr;
+  const int64_t reach = (int64_t{128} * w.filter->length + w.tableStep - 1) / w.tableStep;
+  const int64_t window = (2 * reach + kDotBlock - 1) / kDotBlock * kDotBlock;
+  if (window > INT32_MAX / 4) return memFullErr;
+  w.wingFrames = static_cast<int32_t>(reach);
+  w.window = static_cast<int32_t>(window);
+  return reserveValues(state.coefficients, state.coefficientCapacity, static_cast<size_t>(window)) ? OSErr{noErr}
+                                                                                                   : OSErr{memFullErr};
+}
+
 OSErr filterJob(ResamplerState &state, const Job &job, int32_t quality, Dither *dither) {
   const double x = static_cast<double>(job.frames) / job.sourceFrames;
   const bool up = x >= 1.0;
   FilterSpec spec = kQualityFilters[quality];
   if (up) spec.cutoff = 0.5;
-  Wings w{nullptr, up, 0, 0, 0};
+  Wings w{nullptr, 0, 0, 0};
   if (const OSErr error = cachedFilter(state, spec, up, w.filter); error != noErr) return silent(job, error);
   const int32_t gain = up ? w.filter->gain : static_cast<int32_t>(std::trunc(x * w.filter->gain + 0.5));
   const auto margin = static_cast<int64_t>(std::trunc((spec.taps + 1) / 2.0 * std::max(1.0, 1.0 / x) + 10.0));
   if (job.sourceFrames < 2 * margin) return silent(job, paramErr);
-  if (up) {
-    w.wingFrames = w.filter->wingFrames();
-    w.window = w.filter->window;
-  } else {
-    w.tableStep = static_cast<int32_t>(std::trunc(std::min(x * 256.0, 256.0) * 128.0 + 0.5));
-    // Below 1/65536 the table would not advance at all.
-    if (w.tableStep == 0) return silent(job, paramErr);
-    const int64_t reach = (int64_t{128} * w.filter->length + w.tableStep - 1) / w.tableStep;
-    const int64_t window = (2 * reach + kDotBlock - 1) / kDotBlock * kDotBlock;
-    if (window > INT32_MAX / 4) return silent(job, memFullErr);
-    w.wingFrames = static_cast<int32_t>(reach);
-    w.window = static_cast<int32_t>(window);
-    if (!reserveValues(state.coefficients, state.coefficientCapacity, static_cast<size_t>(window)))
-      return silent(job, memFullErr);
-  }
+  if (const OSErr error = prepareWings(state, x, w); error != noErr) return silent(job, error);
   // The working samples of a block of source frames, refilled when an
   // output frame's window leaves it.
   const size_t capacity = kOutputBlock + static_cast<size_t>(w.window);
@@ -226,8 +232,8 @@ OSErr stretchJob(const Job &job, const ResampleRequest &request) {
   const double step = static_cast<double>(request.sourceRate) / request.outputRate * 65536.0;
   if (!(step >= 1.0 && step <= INT32_MAX)) return silent(job, paramErr);
   const auto whole = static_cast<int32_t>(step);
-  const int64_t start = int64_t{job.pad} * 65536 + int64_t{whole} * request.outputStart -
-                        int64_t{request.secondOffset} * 65536;
+  const int64_t start =
+      int64_t{job.pad} * 65536 + int64_t{whole} * request.outputStart - int64_t{request.secondOffset} * 65536;
   return mungeFrames(job.source, job.bufferFrames, job.from, job.out, job.frames, job.to, start, whole);
 }
 

@@ -39,7 +39,8 @@ void fillPhases(FilterTable &t) {
   for (int32_t high = 0; high < kEntriesPerCrossing; ++high) {
     for (int32_t lowBitsSet = 0; lowBitsSet < 2; ++lowBitsSet) {
       int16_t *c = t.phases + static_cast<size_t>(2 * high + lowBitsSet) * static_cast<size_t>(t.window);
-      for (int32_t k = 0, index = high; index < t.length; ++k, index += kEntriesPerCrossing) c[m - 1 - k] = t.values[index];
+      for (int32_t k = 0, index = high; index < t.length; ++k, index += kEntriesPerCrossing)
+        c[m - 1 - k] = t.values[index];
       for (int32_t k = 0, index = kEntriesPerCrossing - high - lowBitsSet; index < t.length - 1;
            ++k, index += kEntriesPerCrossing)
         c[m + k] = t.values[index];

@@ -5,6 +5,7 @@
 // request and are kept. Also the project settings it reads.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +20,8 @@ inline constexpr size_t kResamplerStateOffset = 40;
 static_assert(kResamplerStateOffset + sizeof(void *) <= kMainFrameBlockBytes);
 
 // 16-bit samples to 8 bits with dither: each sample adds a new dither
-// value and takes away the previous one, so the noise is shaped upward.
+// value and takes away the previous one, which moves the noise toward high
+// frequencies.
 struct Dither {
   int32_t seed = 0;
   int8_t previous = 0;
@@ -34,8 +36,7 @@ struct Dither {
     const int8_t b = next();
     const int32_t c = v + b - previous;
     previous = b;
-    const int32_t high = c >> 8;
-    return static_cast<uint8_t>((high < -128 ? -128 : high > 127 ? 127 : high) + 128);
+    return static_cast<uint8_t>(std::clamp(c >> 8, -128, 127) + 128);
   }
 };
 

@@ -64,9 +64,8 @@ void AudioMix(const void *source1, int32_t gain1, const void *source2, int32_t g
     const bool narrow = std::max({std::llabs(gain1), std::llabs(gain2), std::llabs(gain3)}) <= 65535;
     (narrow ? mix16<int32_t> : mix16<int64_t>)(s1, gain1, s2, gain2, s3, gain3, n, out);
   } else {
-    mix8(static_cast<const uint8_t *>(source1), gainRow(gain1), static_cast<const uint8_t *>(source2),
-         gainRow(gain2), static_cast<const uint8_t *>(source3), gainRow(gain3), countOf(bytes),
-         static_cast<uint8_t *>(destination));
+    mix8(static_cast<const uint8_t *>(source1), gainRow(gain1), static_cast<const uint8_t *>(source2), gainRow(gain2),
+         static_cast<const uint8_t *>(source3), gainRow(gain3), countOf(bytes), static_cast<uint8_t *>(destination));
   }
 }
 
@@ -91,10 +90,12 @@ void AudioLimit(const int32_t *accumulators, void *destination, int32_t bytes, i
     // From 0x80000 up the shifted value passes 32767, below -0x80000 it
     // passes -32768: holding the shifted value clips at both.
     auto *out = static_cast<int16_t *>(destination);
-    forEachIndex(countOf(bytes / 2), [&](size_t i) { out[i] = static_cast<int16_t>(std::clamp(acc[i] >> 4, -32768, 32767)); });
+    forEachIndex(countOf(bytes / 2),
+                 [&](size_t i) { out[i] = static_cast<int16_t>(std::clamp(acc[i] >> 4, -32768, 32767)); });
   } else {
     auto *out = static_cast<uint8_t *>(destination);
-    forEachIndex(countOf(bytes), [&](size_t i) { out[i] = static_cast<uint8_t>(std::clamp(acc[i] >> 12, -128, 127) + 128); });
+    forEachIndex(countOf(bytes),
+                 [&](size_t i) { out[i] = static_cast<uint8_t>(std::clamp(acc[i] >> 12, -128, 127) + 128); });
   }
 }
 

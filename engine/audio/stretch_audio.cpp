@@ -22,9 +22,12 @@ using Sample = std::conditional_t<is16Bit(F), int16_t, uint8_t>;
 // -32768, 255 to 32767), 16-bit s to (s >> 8) + 128.
 template <Format From, Format To>
 Sample<To> toWidth(Sample<From> v) {
-  if constexpr (is16Bit(From) == is16Bit(To)) return v;
-  else if constexpr (is16Bit(To)) return static_cast<int16_t>(v * 257 - 32768);
-  else return static_cast<uint8_t>((v >> 8) + 128);
+  if constexpr (is16Bit(From) == is16Bit(To))
+    return v;
+  else if constexpr (is16Bit(To))
+    return static_cast<int16_t>(v * 257 - 32768);
+  else
+    return static_cast<uint8_t>((v >> 8) + 128);
 }
 
 // A stereo frame to one sample: averaged at the narrower of the two widths.
@@ -68,7 +71,8 @@ void convertRun(const void *source, void *destination, int64_t start, int64_t st
     return;
   }
   int64_t position = start;
-  for (size_t i = 0; i < count; ++i, position += step) convertFrame<From, To>(s, static_cast<size_t>(position >> 16), d, i);
+  for (size_t i = 0; i < count; ++i, position += step)
+    convertFrame<From, To>(s, static_cast<size_t>(position >> 16), d, i);
 }
 
 using RunFunction = void (*)(const void *, void *, int64_t, int64_t, size_t);
@@ -86,7 +90,7 @@ int64_t ceilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a /
 // Output frames [first, end) have their source frame inside the source;
 // the rest are silence, which makes the result -50.
 OSErr runFrames(const void *source, int32_t sourceFrames, Format from, void *destination, Format to, int64_t start,
-               int64_t step, size_t count) {
+                int64_t step, size_t count) {
   const int64_t end64 = static_cast<int64_t>(sourceFrames) * 65536;
   const auto n = static_cast<int64_t>(count);
   int64_t first = 0, end = n;
@@ -110,11 +114,10 @@ constexpr double kChunkFrames = 65000.0;
 
 }  // namespace
 
-OSErr mungeFrames(const void *source, int32_t sourceFrames, Format from, void *destination,
-                  int32_t destinationFrames, Format to, int64_t start, int32_t step) {
+OSErr mungeFrames(const void *source, int32_t sourceFrames, Format from, void *destination, int32_t destinationFrames,
+                  Format to, int64_t start, int32_t step) {
   const auto n = static_cast<size_t>(destinationFrames);
-  if (sourceFrames < kDirectFrames)
-    return runFrames(source, sourceFrames, from, destination, to, start, step, n);
+  if (sourceFrames < kDirectFrames) return runFrames(source, sourceFrames, from, destination, to, start, step, n);
   // Long blocks in chunks of at most 65000 source frames, each starting from
   // the exact position of its first frame (taken in floating point, as the
   // integer part and a 16-bit fraction).

@@ -23,7 +23,9 @@ class UtilityRecordTest : public ::testing::Test {
     ASSERT_EQ(InitMemoryMgr(), noErr);
     SetupGlobals();
   }
-  static const UtilityRecord *record() { return reinterpret_cast<const UtilityRecord *>(GetAGlobal(kSlotUtilityRecord)); }
+  static const UtilityRecord *record() {
+    return reinterpret_cast<const UtilityRecord *>(GetAGlobal(kSlotUtilityRecord));
+  }
 };
 
 TEST_F(UtilityRecordTest, CountFirstThenTheRoutines) {

@@ -23,7 +23,8 @@ constexpr int16_t kStereo = kAudioStereo, k16 = kAudio16Bit;
 int32_t frameBytes(int16_t format) { return (format & kStereo ? 2 : 1) * (format & k16 ? 2 : 1); }
 
 TEST(ResampleFilter, BesselI0MatchesTheLibrary) {
-  for (double x : {0.0, 0.5, 1.0, 2.5, 4.0, 10.0}) EXPECT_NEAR(luma::audio::besselI0(x) / std::cyl_bessel_i(0.0, x), 1.0, 1e-14) << x;
+  for (double x : {0.0, 0.5, 1.0, 2.5, 4.0, 10.0})
+    EXPECT_NEAR(luma::audio::besselI0(x) / std::cyl_bessel_i(0.0, x), 1.0, 1e-14) << x;
 }
 
 TEST(ResampleFilter, DesignedTablesAndGains) {
@@ -146,7 +147,8 @@ struct Reference {
         // 32768 - p, taken in 15 bits: 0 when p is 0.
         const int32_t q = (32768 - p) & 0x7FFF;
         if (up) {
-          for (int32_t k = 0, index = p >> 7; index < n; ++k, index += 256) left += term(h[index], working(ch, frame - k));
+          for (int32_t k = 0, index = p >> 7; index < n; ++k, index += 256)
+            left += term(h[index], working(ch, frame - k));
           int32_t index = p == 0 ? 256 : q >> 7;
           for (int32_t k = 0; index < n - 1; ++k, index += 256) right += term(h[index], working(ch, frame + 1 + k));
         } else {
@@ -185,7 +187,7 @@ class Resample : public SampleTest {
                                                     int32_t outputStart = 0, int32_t secondOffset = 0) {
     std::vector<uint8_t> out(static_cast<size_t>(c.outFrames * frameBytes(c.to)) + 1, 0xEE);
     SampleDestination destination{out.data(), c.outFrames};
-    const ResampleRequest request{buffer.data(), c.pad,         c.pad + c.sourceFrames + c.after,
+    const ResampleRequest request{buffer.data(),  c.pad,        c.pad + c.sourceFrames + c.after,
                                   c.sourceFrames, c.from,       &destination,
                                   c.to,           c.sourceRate, c.outputRate,
                                   outputStart,    secondOffset};
@@ -219,7 +221,8 @@ TEST_F(Resample, BothFiltersMatchTheWingSumsOnRandomSound) {
       Reference reference{c, buffer, quality};
       const auto want = reference.run(false);
       ASSERT_EQ(out.size(), want.size());
-      for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], want[i]) << c.what << ", quality " << quality << ", byte " << i;
+      for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], want[i]) << c.what << ", quality " << quality << ", byte " << i;
     }
   }
 }
@@ -244,7 +247,8 @@ TEST_F(Resample, SteadyLevelsAndTonesBelowTheCutoffPassAndTonesAboveItAreStopped
   setProjectResampling(2, false);
   const auto tone = [](double cyclesPerFrame, int32_t frames) {
     std::vector<int16_t> v(static_cast<size_t>(frames));
-    for (int32_t i = 0; i < frames; ++i) v[i] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * std::numbers::pi * cyclesPerFrame * i)));
+    for (int32_t i = 0; i < frames; ++i)
+      v[i] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * std::numbers::pi * cyclesPerFrame * i)));
     return v;
   };
   const auto rms = [](const std::vector<int16_t> &v, size_t from, size_t to) {
@@ -254,7 +258,8 @@ TEST_F(Resample, SteadyLevelsAndTonesBelowTheCutoffPassAndTonesAboveItAreStopped
   };
   const Case down{"48 to 16 kHz", k16, k16, 48000, 16000, 0, 4800, 0, 1600};
   // 1 kHz and 12 kHz at 48 kHz; the output's band ends at 8 kHz.
-  for (const auto &[cycles, low, high] : {std::tuple{1000.0 / 48000, 0.97, 1.03}, std::tuple{12000.0 / 48000, 0.0, 0.02}}) {
+  for (const auto &[cycles, low, high] :
+       {std::tuple{1000.0 / 48000, 0.97, 1.03}, std::tuple{12000.0 / 48000, 0.0, 0.02}}) {
     const auto in = tone(cycles, 4800);
     const auto [out, result] = resample(down, bytesOf(in));
     ASSERT_EQ(result, noErr);

@@ -35,7 +35,7 @@ TEST(AudioMix16, MatchesTheReferenceForAnyGain) {
   std::mt19937 rng(1);
   // Gains whose products fit 32 bits and gains beyond them, negative ones
   // included.
-  const int32_t gains[][3] = {{10000, 10000, 10000}, {0, 65535, -65535}, {3333, 7, 20000},
+  const int32_t gains[][3] = {{10000, 10000, 10000}, {0, 65535, -65535},       {3333, 7, 20000},
                               {65536, 10000, 0},     {-300000, 123456, 99999}, {INT32_MAX, INT32_MIN, 1}};
   for (size_t n : {1u, 32u, 77u, 300u}) {
     const auto a = randomValues<int16_t>(rng, n), b = randomValues<int16_t>(rng, n), c = randomValues<int16_t>(rng, n);
@@ -239,9 +239,11 @@ TEST(AudioSum, VectorLoopMatchesTheReferenceAtRandomGains) {
     AudioSum(block.data(), acc.data(), static_cast<int32_t>(2 * n), gain, k16);
     AudioSum(bytes.data(), acc8.data(), static_cast<int32_t>(n), gain, k8);
     for (size_t i = 0; i < n; ++i) {
-      ASSERT_EQ(acc[i], static_cast<int32_t>(static_cast<uint32_t>(start[i]) + static_cast<uint32_t>((block[i] * g) >> 8)))
+      ASSERT_EQ(acc[i],
+                static_cast<int32_t>(static_cast<uint32_t>(start[i]) + static_cast<uint32_t>((block[i] * g) >> 8)))
           << n << " " << i;
-      ASSERT_EQ(acc8[i], static_cast<int32_t>(static_cast<uint32_t>(start[i]) + static_cast<uint32_t>((bytes[i] - 128) * g)))
+      ASSERT_EQ(acc8[i],
+                static_cast<int32_t>(static_cast<uint32_t>(start[i]) + static_cast<uint32_t>((bytes[i] - 128) * g)))
           << n << " " << i;
     }
   }

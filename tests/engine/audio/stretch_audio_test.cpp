@@ -55,8 +55,8 @@ TEST(StretchAudio, EightBitMonoToSixteenBitStereoByteForByte) {
   const std::vector<uint8_t> in{0, 64, 128, 255};
   std::vector<uint8_t> out(16);
   ASSERT_EQ(StretchAudio(in.data(), 4, out.data(), 16, key(0, k16 | kStereo)), noErr);
-  EXPECT_EQ(out, (std::vector<uint8_t>{0x00, 0x80, 0x00, 0x80, 0x40, 0xC0, 0x40, 0xC0,
-                                       0x80, 0x00, 0x80, 0x00, 0xFF, 0x7F, 0xFF, 0x7F}));
+  EXPECT_EQ(out, (std::vector<uint8_t>{0x00, 0x80, 0x00, 0x80, 0x40, 0xC0, 0x40, 0xC0, 0x80, 0x00, 0x80, 0x00, 0xFF,
+                                       0x7F, 0xFF, 0x7F}));
 }
 
 TEST(StretchAudio, LongerAndShorterBlocksRepeatOrSkipFrames) {
@@ -105,8 +105,9 @@ TEST(StretchAudio, LongBlocksTakeTheSameFramesInChunks) {
        std::vector<std::pair<int32_t, int32_t>>{{65001, 65001}, {100000, 70001}, {200000, 44100}, {70000, 300000}}) {
     const auto in = numberedFrames(sourceFrames);
     std::vector<int16_t> out(2 * static_cast<size_t>(destinationFrames));
-    ASSERT_EQ(StretchAudio(in.data(), 4 * sourceFrames, out.data(), 4 * destinationFrames, key(k16 | kStereo, k16 | kStereo)),
-              noErr);
+    ASSERT_EQ(
+        StretchAudio(in.data(), 4 * sourceFrames, out.data(), 4 * destinationFrames, key(k16 | kStereo, k16 | kStereo)),
+        noErr);
     const auto step = static_cast<int64_t>(static_cast<double>(sourceFrames) / destinationFrames * 65536.0);
     for (int64_t i = 0; i < destinationFrames; ++i)
       ASSERT_EQ(frameNumber(out, static_cast<size_t>(i)), (i * step) >> 16) << sourceFrames << " " << i;
@@ -119,10 +120,11 @@ TEST(DoAudioMunge, ChunksStartFromTheRecordsStart) {
   std::vector<int16_t> out(2 * frames);
   SampleDestination destination{out.data(), frames};
   const int32_t start = 5 * 65536 + 123, step = 70000;
-  const AudioMungeRec record{in.data(), sourceFrames, kAudioStereo | kAudio16Bit, &destination,
-                             kAudioStereo | kAudio16Bit, start, step};
+  const AudioMungeRec record{
+      in.data(), sourceFrames, kAudioStereo | kAudio16Bit, &destination, kAudioStereo | kAudio16Bit, start, step};
   ASSERT_EQ(DoAudioMunge(&record), noErr);
-  for (int64_t i = 0; i < frames; ++i) ASSERT_EQ(frameNumber(out, static_cast<size_t>(i)), (start + i * step) >> 16) << i;
+  for (int64_t i = 0; i < frames; ++i)
+    ASSERT_EQ(frameNumber(out, static_cast<size_t>(i)), (start + i * step) >> 16) << i;
 }
 
 TEST(DoAudioMunge, FramesOutsideTheSourceAreSilenceAndAnError) {
@@ -204,8 +206,10 @@ TEST(StretchAudio, ContiguousAndSteppedLoopsAgree) {
       for (auto &b : in) b = static_cast<uint8_t>(rng());
       std::vector<uint8_t> contiguous(static_cast<size_t>(frames * frameBytes(to))), stepped(contiguous.size());
       SampleDestination a{contiguous.data(), frames}, b{stepped.data(), frames};
-      const AudioMungeRec whole{in.data(), frames, static_cast<int16_t>(from << 8), &a, static_cast<int16_t>(to << 8), 0, 65536};
-      const AudioMungeRec nearly{in.data(), frames, static_cast<int16_t>(from << 8), &b, static_cast<int16_t>(to << 8), 65535, 65536};
+      const AudioMungeRec whole{in.data(), frames, static_cast<int16_t>(from << 8), &a, static_cast<int16_t>(to << 8),
+                                0,         65536};
+      const AudioMungeRec nearly{in.data(), frames, static_cast<int16_t>(from << 8), &b, static_cast<int16_t>(to << 8),
+                                 65535,     65536};
       ASSERT_EQ(DoAudioMunge(&whole), noErr);
       ASSERT_EQ(DoAudioMunge(&nearly), noErr);
       EXPECT_EQ(contiguous, stepped) << from << " to " << to;
