@@ -11,8 +11,9 @@
    are 8-bit unsigned with silence 128. A frame is 1, 2 or 4 bytes. 16-bit
    samples are 2-byte aligned, as any array of 16-bit values.
 
-   Counts that are 0 or negative do nothing. No routine allocates per call;
-   none is thread-safe against another call of the resampler. */
+   Counts that are 0 or negative do nothing. No routine allocates per call.
+   The resampler keeps state between calls (its filters, the dither): call
+   it from one thread at a time. */
 #ifndef LUMACORE_AUDIO_SAMPLES_H
 #define LUMACORE_AUDIO_SAMPLES_H
 
