@@ -9,6 +9,7 @@
 #include "app/pref_catalogue.hpp"
 #include "app/pref_store.hpp"
 #include "app/shutdown.hpp"
+#include "app/utility_record.hpp"
 #include "engine/runtime/memory_hooks.hpp"
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
@@ -161,7 +162,7 @@ int16_t mainFrameMessage(WindowRef, HandlerMessage *message) {
     case kMsgReadPrefItem:
       return readPreferenceItem(*message);
     case kMsgBuildUtilityRecord:
-      pending::buildUtilityRecord();
+      buildUtilityRecord();
       break;
     case kMsgChooseDeviceControl:
       pending::chooseDeviceControl();

@@ -9,13 +9,12 @@ void PollenShutdown() {}
 void InstallLX40StamenSuites() {}
 void createDitherWorlds() {}
 bool createIconWorlds() { return true; }
-void buildAudioTables() {}
 void InitProjectSettings() {}
 void createPalettes() {}
 void createEditingPalettes() {}
 void openNewProject() {}
 void showOpenProjectDialog() {}
-void buildUtilityRecord() {}
+void addUtilityRoutines(UtilityRecord &) {}
 void chooseDeviceControl() {}
 void releaseClipRegistry() {}
 void releaseDeviceControl() {}

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "lumacore/plugin_utilities.h"
 #include "lumacore/types.h"
 #include "platform/messages.hpp"
 
@@ -26,8 +27,6 @@ void InstallLX40StamenSuites();
 void createDitherWorlds();
 // The four icon worlds; false when one of them cannot be made.
 bool createIconWorlds();
-// Audio mixing tables (slots 64, 65, 66, 112, 113).
-void buildAudioTables();
 // Project settings.
 void InitProjectSettings();
 // The permanent palettes (the navigation, commands and history palettes,
@@ -37,9 +36,12 @@ void createEditingPalettes();
 // The start-up action's windows: a new project, the open-project dialog.
 void openNewProject();
 void showOpenProjectDialog();
-// The main frame's work at start-up (the utility record, the device
-// control named in the preferences) and when it closes.
-void buildUtilityRecord();
+// The utility record's routines of motion (DistortPolygon, MapPolyToPoly,
+// DistortFixed, FixedToFixed), keying (DoImageKey) and the program's 3 x 3
+// convolution: left null until those modules exist.
+void addUtilityRoutines(UtilityRecord &record);
+// The main frame's work at start-up (the device control named in the
+// preferences) and when it closes.
 void chooseDeviceControl();
 void releaseClipRegistry();
 void releaseDeviceControl();

@@ -19,6 +19,7 @@
 #include "app/splash_window.hpp"
 #include "app/startup_action.hpp"
 #include "app/startup_checks.hpp"
+#include "engine/audio/audio_tables.hpp"
 #include "engine/plugins/discovery.hpp"
 #include "engine/plugins/handler_table.hpp"
 #include "engine/runtime/configuration_keys.hpp"
@@ -337,7 +338,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotString1016_1, static_cast<uint8_t>(luma::indexedString(1016, 1).c_str()[0]));
   SetAGlobal(kSlotString1016_2, static_cast<uint8_t>(luma::indexedString(1016, 2).c_str()[0]));
   luma::buildLookupTables();
-  pending::buildAudioTables();
+  luma::audio::buildAudioTables();
   SetAGlobal(kSlotDispatchDirectly, 0);
   SetAGlobal(kSlotMaxRecursionDepth, config::readNumber(config::kMaxRecursionDepth));
   SetAGlobal(kSlotMaxAudRecursionDepth, config::readNumber(config::kMaxAudRecursionDepth));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/video/pixel_copy_loops.hpp"
+#include "engine/runtime/kernel_loops.hpp"
 
 namespace luma::video {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // the source never overlaps it.
 [[gnu::always_inline]] inline void blendBytes(const uint8_t *src, uint8_t *dst, size_t count, uint32_t level) {
   const auto k = static_cast<uint16_t>(level), inverse = static_cast<uint16_t>(255 - level);
-  updatePixels(
+  updateEach(
       dst, count,
       [=](uint8_t d, uint8_t s) { return static_cast<uint8_t>(scaleBy255(s, k) + scaleBy255(d, inverse)); },
       src);
@@ -29,7 +29,7 @@ void blendBaseline(const uint8_t *src, uint8_t *dst, size_t count, uint32_t leve
 
 void maskedBlendBytes(const uint8_t *src, uint8_t *dst, const uint8_t *mask, size_t count, uint32_t level) {
   const auto k = static_cast<uint16_t>(level), inverse = static_cast<uint16_t>(255 - level);
-  updatePixels(
+  updateEach(
       dst, count,
       [=](uint8_t d, uint8_t s, uint8_t m) {
         const auto blended = static_cast<uint8_t>(scaleBy255(s, k) + scaleBy255(d, inverse));

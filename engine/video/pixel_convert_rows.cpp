@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/video/pixel_copy_loops.hpp"
+#include "engine/runtime/kernel_loops.hpp"
 
 namespace luma::video::rows {
 namespace {
@@ -51,7 +51,7 @@ bool hasSsse3() {
 }  // namespace
 
 void pack32To16(std::span<const uint32_t> src, std::span<uint16_t> dst) {
-  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) { return to555(p); });
+  mapEach(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) { return to555(p); });
 }
 
 void pack24To16(std::span<const uint8_t> src, std::span<uint16_t> dst) {
@@ -64,7 +64,7 @@ void pack24To16(std::span<const uint8_t> src, std::span<uint16_t> dst) {
 }
 
 void unpack16To32(std::span<const uint16_t> src, std::span<uint32_t> dst) {
-  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t v) {
+  mapEach(src.data(), dst.data(), pixels(src, dst), [](uint32_t v) {
     return 0xFF000000u | ((v & 0x7C00u) << 9) | ((v & 0x03E0u) << 6) | ((v & 0x001Fu) << 3);
   });
 }
@@ -107,11 +107,11 @@ void copy32(std::span<const uint32_t> src, std::span<uint32_t> dst) {
 }
 
 void index8To32(std::span<const uint8_t> src, std::span<uint32_t> dst, const uint32_t *colors) {
-  mapPixels(src.data(), dst.data(), pixels(src, dst), [colors](uint8_t v) { return colors[v] | 0xFF000000u; });
+  mapEach(src.data(), dst.data(), pixels(src, dst), [colors](uint8_t v) { return colors[v] | 0xFF000000u; });
 }
 
 void index8ToWord(std::span<const uint8_t> src, std::span<uint32_t> dst, const uint32_t *colors) {
-  mapPixels(src.data(), dst.data(), pixels(src, dst), [colors](uint8_t v) { return colors[v]; });
+  mapEach(src.data(), dst.data(), pixels(src, dst), [colors](uint8_t v) { return colors[v]; });
 }
 
 void bits1To32(const uint8_t *src, std::span<uint32_t> dst, uint32_t color0, uint32_t color1) {
@@ -126,7 +126,7 @@ void bits1To32(const uint8_t *src, std::span<uint32_t> dst, uint32_t color0, uin
 }
 
 void pack32ToQ16(std::span<const uint32_t> src, std::span<uint16_t> dst) {
-  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) {
+  mapEach(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) {
     const uint16_t v = to555(p);
     return static_cast<uint16_t>((v >> 8) | (v << 8));
   });
@@ -134,7 +134,7 @@ void pack32ToQ16(std::span<const uint32_t> src, std::span<uint16_t> dst) {
 
 void reverse32(std::span<const uint32_t> src, std::span<uint32_t> dst) {
   // One byte-swap instruction per pixel; plain SSE2 has no vector form of it.
-  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) { return __builtin_bswap32(p); });
+  mapEach(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) { return __builtin_bswap32(p); });
 }
 
 void pack32ToQ24(std::span<const uint32_t> src, std::span<uint8_t> dst) {
@@ -150,7 +150,7 @@ void pack32ToQ24(std::span<const uint32_t> src, std::span<uint8_t> dst) {
 }
 
 void reduce32(std::span<const uint32_t> src, std::span<uint8_t> dst, const uint8_t *lookup) {
-  mapPixels(src.data(), dst.data(), pixels(src, dst), [lookup](uint32_t p) { return lookup[to555(p)]; });
+  mapEach(src.data(), dst.data(), pixels(src, dst), [lookup](uint32_t p) { return lookup[to555(p)]; });
 }
 
 void reduce24(std::span<const uint8_t> src, std::span<uint8_t> dst, const uint8_t *lookup) {
@@ -161,11 +161,11 @@ void reduce24(std::span<const uint8_t> src, std::span<uint8_t> dst, const uint8_
 }
 
 void alphaToGrey(std::span<uint32_t> pixels) {
-  updatePixels(pixels.data(), pixels.size(), [](uint32_t p) { return (p >> 24) * 0x01010101u; });
+  updateEach(pixels.data(), pixels.size(), [](uint32_t p) { return (p >> 24) * 0x01010101u; });
 }
 
 void swapRedBlue(std::span<const uint32_t> src, std::span<uint32_t> dst) {
-  mapPixels(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) {
+  mapEach(src.data(), dst.data(), pixels(src, dst), [](uint32_t p) {
     return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
   });
 }

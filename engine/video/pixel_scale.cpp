@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/video/pixel_copy_loops.hpp"
+#include "engine/runtime/kernel_loops.hpp"
 
 namespace luma::video::scale {
 namespace {
@@ -21,12 +21,12 @@ constexpr uint32_t channel(uint32_t pixel, int c) { return (pixel >> (8 * c)) & 
 // neighbours with a fraction per byte (the column's, once per channel).
 void lerpLines(const uint32_t *a, const uint32_t *b, uint32_t *out, size_t pixels, uint32_t fraction) {
   const auto f = static_cast<int32_t>(fraction);
-  updatePixels(
+  updateEach(
       reinterpret_cast<uint8_t *>(out), pixels * 4, [f](uint8_t, uint8_t from, uint8_t to) { return lerpByte(from, to, f); },
       reinterpret_cast<const uint8_t *>(a), reinterpret_cast<const uint8_t *>(b));
 }
 void lerpBytes(const uint32_t *a, const uint32_t *b, const uint16_t *fractions, uint32_t *out, size_t pixels) {
-  updatePixels(
+  updateEach(
       reinterpret_cast<uint8_t *>(out), pixels * 4,
       [](uint8_t, uint8_t from, uint8_t to, uint16_t f) { return lerpByte(from, to, f); },
       reinterpret_cast<const uint8_t *>(a), reinterpret_cast<const uint8_t *>(b), fractions);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/video/pixel_copy_loops.hpp"
+#include "engine/runtime/kernel_loops.hpp"
 #include "engine/video/ppix_header.hpp"
 
 namespace luma::video {
@@ -45,7 +45,7 @@ inline void fillWords(uint32_t *words, int32_t count, uint32_t value) {
 
 inline void setAlpha(uint32_t *words, int32_t count, uint8_t alpha) {
   const uint32_t high = static_cast<uint32_t>(alpha) << 24;
-  updatePixels(words, static_cast<size_t>(count), [high](uint32_t word) { return (word & 0x00FFFFFFu) | high; });
+  updateEach(words, static_cast<size_t>(count), [high](uint32_t word) { return (word & 0x00FFFFFFu) | high; });
 }
 
 // Fills the rectangle of a 32-bit buffer's current view with one word.

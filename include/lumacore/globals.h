@@ -112,6 +112,7 @@ enum {
   kSlotPrefLFad = 164,
   kSlotQuickTimeVersion = 165,
   kSlotImageEditorModules = 169,
+  kSlotMainFrameBlock = 174, /* a 56-byte block; the resampler's state hangs at +40 */
   kSlotFrameCacheTypeLimit = 176,
   kSlotEmptyHandle184 = 184,
   kSlotStatefulAudioFilters = 185,

@@ -104,9 +104,10 @@ typedef OSErr (*StretchBitsProc)(PPix src, PPix dst, const LRect *srcRect, const
 typedef void (*DistortPolygonProc)(PPix src, PPix dst, const LRect *srcRect, const LPoint dstQuad[4]);
 typedef void (*MapPolyToPolyProc)(PPix src, PPix dst, const LPoint srcQuad[4], const LPoint dstQuad[4]);
 /* The conversion key holds the destination format in bits 0 and 1 and the
-   source format in bits 8 and 9. */
-typedef void (*StretchAudioProc)(const void *src, int32_t srcBytes, void *dst, int32_t dstBytes,
-                                 int16_t conversionKey);
+   source format in bits 8 and 9. 0, or -50 when the block could not be
+   converted (the destination then holds silence). */
+typedef OSErr (*StretchAudioProc)(const void *src, int32_t srcBytes, void *dst, int32_t dstBytes,
+                                  int16_t conversionKey);
 typedef void (*AudioMixProc)(const void *src1, int32_t gain1, const void *src2, int32_t gain2, const void *src3,
                              int32_t gain3, int32_t byteCount, void *dst, int16_t format);
 typedef void (*AudioSumProc)(const void *src, int32_t *accumulators, int32_t byteCount, int32_t gain,
@@ -118,9 +119,12 @@ typedef void (*FixedToFixedProc)(PPix src, PPix dst, const LPoint srcQuad[4], co
    width x height bytes, the opacity runs 0 ... 65535. */
 typedef void (*ImageKeyProc)(PPix src, PPix dst, PPix matte, uint8_t *mask, int32_t opacity,
                              const TrackItem *item);
-/* 0, or -50 when the filter's gain would not fit. */
+/* 0, or -50 when the request cannot be met (the filter's gain would not
+   fit, a count or rate is not positive, the source is too short): the
+   destination then holds silence where no sound could be made. */
 typedef int16_t (*ResampleProc)(const ResampleRequest *request);
-typedef void (*AudioMungeProc)(const AudioMungeRec *record);
+/* 0, or -50 as for StretchAudio. */
+typedef OSErr (*AudioMungeProc)(const AudioMungeRec *record);
 /* Replaces the blue, green and red bytes of each 32-bit pixel through their
    256-byte tables; alpha is copied. */
 typedef void (*MapChannelsProc)(const void *src, void *dst, int16_t rowBytes, int16_t width, int32_t lines,

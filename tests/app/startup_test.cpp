@@ -10,6 +10,7 @@
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/plugin_utilities.h"
 #include "platform/key_messages.hpp"
 #include "platform/keyboard_state.hpp"
 #include "platform/message_queue.hpp"
@@ -74,8 +75,15 @@ TEST_F(StartUpTest, SetsTheSlotsInOrder) {
   std::memcpy(fields, *record + 316, sizeof fields);
   EXPECT_EQ(fields[0], 0);
   EXPECT_EQ(fields[1], 1);
-  for (int32_t slot : {kSlotLumaTables, kSlotChromaTables, kSlotProductTable, kSlotEmptyHandle60, kSlotTypeOverrides})
+  for (int32_t slot : {kSlotLumaTables, kSlotChromaTables, kSlotProductTable, kSlotEmptyHandle60, kSlotTypeOverrides,
+                       kSlotAudioScratch, kSlotAudioGainTable, kSlotAudioLimiterTable, kSlotAudioPeakTable,
+                       kSlotAudioLevelTable, kSlotMainFrameBlock})
     EXPECT_NE(GetAGlobal(slot), 0) << "slot " << slot;
+  // Message 94 built the utility record.
+  const auto *utilities = reinterpret_cast<const UtilityRecord *>(GetAGlobal(kSlotUtilityRecord));
+  ASSERT_NE(utilities, nullptr);
+  EXPECT_EQ(utilities->count, kUtilityRoutineCount);
+  EXPECT_NE(utilities->StretchAudio, nullptr);
 
   const platform::WindowId frame = scendra::mainFrame();
   EXPECT_EQ(platform::className(frame), "RuvevMain32");
