@@ -1,0 +1,139 @@
+// The exported calls on motion settings, paths and their geometry, over the
+// engine's handles.
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/video/motion_geometry.hpp"
+#include "engine/video/motion_path.hpp"
+#include "lumacore/motion.h"
+#include "lumacore/pixel_aspect.h"
+
+namespace luma::video::motion {
+namespace {
+
+constexpr std::array<int32_t, kMotionHeaderPackingEntries> kHeaderSizes{4, 2, 2, 2, 2};
+// spot, six shorts, fracH, fracV, spotfrac, ratio, code, dest.
+constexpr std::array<int32_t, kMotionPointPackingEntries> kPointSizes{4, 2, 2, 2, 2, 2, 2, 1, 1, 4, 4, 4, 16};
+
+constexpr int32_t sum(std::span<const int32_t> sizes) {
+  int32_t total = 0;
+  for (int32_t s : sizes) total += s;
+  return total;
+}
+static_assert(sum(kHeaderSizes) == sizeof(MotionHeader) && sum(kPointSizes) == sizeof(MotionPoint),
+              "the size tables cover the records");
+
+int32_t writeTable(int32_t *sizes, std::span<const int32_t> table) {
+  if (!sizes) return 0;
+  std::copy(table.begin(), table.end(), sizes);
+  sizes[table.size()] = 0;
+  return static_cast<int32_t>(table.size());
+}
+
+std::optional<SettingsView> settingsOf(Handle settings) {
+  if (!settings || !*settings) return std::nullopt;
+  return readSettings(*settings, static_cast<size_t>(std::max(GetHandleSize(settings), 0)));
+}
+
+// A new handle holding the bytes of `items`; 0 without memory.
+template <typename T>
+Handle handleOf(const std::vector<T> &items) {
+  const auto bytes = static_cast<int32_t>(items.size() * sizeof(T));
+  Handle h = NewHandle(bytes);
+  if (h && bytes > 0) std::memcpy(*h, items.data(), static_cast<size_t>(bytes));
+  return h;
+}
+
+}  // namespace
+}  // namespace luma::video::motion
+
+using namespace luma::video::motion;
+
+extern "C" {
+
+LUMA_API int32_t FindMotionHeaderPacking(int32_t *sizes) { return writeTable(sizes, kHeaderSizes); }
+LUMA_API int32_t FindMotionPointPacking(int32_t *sizes) { return writeTable(sizes, kPointSizes); }
+
+LUMA_API void CalcMotionPoint(Handle points, int32_t time, int32_t duration, MotionComputedPoint *out,
+                              const LRect *bounds, int32_t renderFlags) {
+  if (!out || !bounds) return;
+  std::span<const MotionPoint> list;
+  if (points && *points)
+    list = {reinterpret_cast<const MotionPoint *>(*points),
+            static_cast<size_t>(std::max(GetHandleSize(points), 0)) / sizeof(MotionPoint)};
+  *out = pointAt(list, time, duration, pathFrame(*bounds, renderFlags, false));
+}
+
+LUMA_API Handle CalcMotionPoints(const LRect *bounds, int32_t n, Handle settings) {
+  const std::optional<SettingsView> view = settingsOf(settings);
+  if (!bounds || n < 1 || !view) return nullptr;
+  n = std::min<int32_t>(n, kMotionPathMaxPoints);
+  const PathFrame frame = pathFrame(*bounds, 0, false);
+  std::vector<MotionPoint> points;
+  preparePoints(view->points, frame.ratio, points);
+  // The path over thousandths of the clip.
+  constexpr int32_t kDuration = 1000;
+  const int32_t window = smoothingWindow(view->header.smoothMethod, kDuration);
+  std::vector<LPoint> path;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t t = n == 1 ? 0 : i * kDuration / (n - 1);
+    const MotionComputedPoint p = view->header.smooth ? smoothedPointAt(points, t, kDuration, window, frame)
+                                                      : pointAt(points, t, kDuration, frame);
+    path.push_back({p.x, p.y});
+  }
+  return handleOf(path);
+}
+
+LUMA_API Handle Motion2Points(Handle settings) {
+  const std::optional<SettingsView> view = settingsOf(settings);
+  if (!view) return nullptr;
+  std::vector<MotionPoint> points;
+  expandDelays(view->points, points);
+  return handleOf(points);
+}
+
+LUMA_API OSErr FixMotionPoints(Handle settings, int32_t index, int32_t ratio) {
+  const std::optional<SettingsView> view = settingsOf(settings);
+  if (!view || index < 0 || static_cast<size_t>(index) >= view->points.size() || ratio <= 0) return -50;
+  auto *point = reinterpret_cast<MotionPoint *>(*settings + sizeof(MotionHeader)) + index;
+  adoptRatioCode(*point);
+  convertToRatio(*point, ratio);
+  return 0;
+}
+
+LUMA_API int32_t MotionSmoothingWindow(int32_t smoothMethod, int32_t duration) {
+  return smoothingWindow(smoothMethod, duration);
+}
+
+LUMA_API void PointCalc(const MotionPoint *point, MotionComputedPoint *out, const LRect *bounds,
+                        int32_t renderFlags) {
+  if (point && out && bounds) *out = computedPoint(*point, pathFrame(*bounds, renderFlags, false));
+}
+
+LUMA_API void RotatePoint(MotionComputedPoint *point, const LRect *frame, int32_t renderFlags,
+                          uint32_t pixelAspect) {
+  if (point && frame)
+    turnCorners(*point, *frame, frameScale(renderFlags, ScGetPixelAspectRatioF(pixelAspect, 0)));
+}
+
+LUMA_API void PointAverage(const MotionComputedPoint *points, int32_t n, MotionComputedPoint *out) {
+  if (points && out && n > 0) *out = average(std::span(points, static_cast<size_t>(n)));
+}
+
+LUMA_API void FindCenter(const LPoint points[4], LPoint *center) {
+  if (!points || !center) return;
+  int64_t x = 2, y = 2;
+  for (size_t k = 0; k < 4; ++k) x += points[k].x, y += points[k].y;
+  *center = {static_cast<int32_t>(x / 4), static_cast<int32_t>(y / 4)};
+}
+
+LUMA_API double AngleFromPoints(const LPoint *from, const LPoint *to) {
+  if (!from || !to) return 0;
+  return bearing(static_cast<double>(to->x) - from->x, static_cast<double>(to->y) - from->y);
+}
+
+LUMA_API double myhypot(double x, double y) { return std::hypot(x, y); }
+
+}  // extern "C"
