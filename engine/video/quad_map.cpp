@@ -79,9 +79,10 @@ LUMA_API void FixedToFixed(PPix source, PPix destination, const LPoint sourceQua
   const uint32_t *sourceTop = src.line32(0);
   ptrdiff_t sourceStep = -src.rowBytes / 4;
   if (overlap(src, dst)) {
+    // One word more: the sampling reads the word after a line's last pixel.
     const auto pixels = static_cast<size_t>(src.width) * static_cast<size_t>(src.height);
-    std::span<uint32_t> copy = threadScratch(ScratchUse::Staging, pixels);
-    if (copy.size() < pixels) return;
+    std::span<uint32_t> copy = threadScratch(ScratchUse::Staging, pixels + 1);
+    if (copy.size() < pixels + 1) return;
     for (int32_t y = 0; y < src.height; ++y)
       std::copy_n(src.line32(y), src.width, copy.begin() + static_cast<ptrdiff_t>(y) * src.width);
     sourceTop = copy.data();
@@ -90,9 +91,7 @@ LUMA_API void FixedToFixed(PPix source, PPix destination, const LPoint sourceQua
   const std::optional<SourceArea> area = sourceAreaOf(sourceTop, sourceStep, src.width, src.height, m.from);
   if (!area) return;
   m.source = *area;
-  const auto draw = [&m](int32_t first, int32_t end) {
-    forLinesInMemoryOrder(first, end, [&m](int32_t y) { mapLine(m, y); });
-  };
+  const auto draw = [&m](int32_t first, int32_t end) { mapLines(m, first, end); };
   const int32_t count = lines.end - lines.first;
   if (count <= kLinesPerSingleBand) {
     draw(lines.first, lines.end);

@@ -9,9 +9,6 @@ namespace luma::video::quad {
 namespace {
 
 constexpr int64_t kOne = 65536, kHalf = 32768;
-// Pixels of a run sampled together: positions and results of one block stay
-// in the first-level cache.
-constexpr size_t kBlock = 256;
 // A source step per destination pixel beyond this many pixels (in 16.16)
 // leaves the area after one pixel whatever its size: held there, every
 // position stays within 64 bits.
@@ -84,45 +81,66 @@ uint32_t coverage(int64_t p, int64_t left, int64_t right) {
   return static_cast<uint32_t>(std::clamp<int64_t>((covered + 128) >> 8, 0, 256));
 }
 
-void mapRun(const Mapping &m, uint32_t *line, const Crossing &l, const Crossing &r) {
-  const int64_t width = r.x - l.x;
-  if (width <= 0) return;
-  const int64_t first = std::max<int64_t>(0, floorDiv(l.x, kOne));
-  const int64_t last = std::min<int64_t>(m.width - 1, ceilDiv(r.x, kOne) - 1);
-  if (first > last) return;
+// One run of a line, planned: the pixels first ... last it touches, the
+// walk through the source from pixel `first`, the box widths, and its two
+// end pixels, sampled on their own and blended by their share.
+struct Run {
+  uint32_t *line;
+  int64_t first, last;
+  Walk walk;
   int32_t boxAcross, boxDown;
-  footprint(l, r, boxAcross, boxDown);
+  uint32_t firstSample, lastSample;
+  uint32_t firstShare, lastShare;
+};
+
+bool planRun(const Mapping &m, uint32_t *line, const Crossing &l, const Crossing &r, Run &run) {
+  const int64_t width = r.x - l.x;
+  if (width <= 0) return false;
+  run.line = line;
+  run.first = std::max<int64_t>(0, floorDiv(l.x, kOne));
+  run.last = std::min<int64_t>(m.width - 1, ceilDiv(r.x, kOne) - 1);
+  if (run.first > run.last) return false;
+  footprint(l, r, run.boxAcross, run.boxDown);
   // Source positions (pixel centres on whole numbers) of pixel `first` and
   // the step from one pixel to the next.
   const auto start = [&](int64_t from, int64_t to) {
-    return clamp64(from + static_cast<__int128>(to - from) * (first * kOne + kHalf - l.x) / width - kHalf);
+    return clamp64(from + static_cast<__int128>(to - from) * (run.first * kOne + kHalf - l.x) / width - kHalf);
   };
   const auto step = [&](int64_t from, int64_t to) {
     return std::clamp(clamp64(static_cast<__int128>(to - from) * kOne / width), -kStepLimit, kStepLimit);
   };
-  const int64_t u0 = start(l.u, r.u), v0 = start(l.v, r.v), du = step(l.u, r.u), dv = step(l.v, r.v);
-  const SourceArea &area = m.source;
-  const int64_t uLow = int64_t{area.left} * kOne, uHigh = int64_t{area.right} * kOne;
-  const int64_t vLow = int64_t{area.top} * kOne, vHigh = int64_t{area.bottom} * kOne;
-
-  const uint32_t firstShare = coverage(first, l.x, r.x), lastShare = coverage(last, l.x, r.x);
-  const uint32_t firstBefore = line[first], lastBefore = line[last];
-  std::array<int32_t, kBlock> us, vs;
-  std::array<uint32_t, kBlock> out;
-  for (int64_t block = first; block <= last; block += kBlock) {
-    const auto n = static_cast<size_t>(std::min<int64_t>(kBlock, last + 1 - block));
-    const int64_t i0 = block - first;
-    for (size_t k = 0; k < n; ++k) {
-      const int64_t i = i0 + static_cast<int64_t>(k);
-      us[k] = static_cast<int32_t>(std::clamp(u0 + i * du, uLow, uHigh));
-      vs[k] = static_cast<int32_t>(std::clamp(v0 + i * dv, vLow, vHigh));
-    }
-    sampleRun(area, us.data(), vs.data(), out.data(), n, boxAcross, boxDown);
-    std::memcpy(line + block, out.data(), n * sizeof(uint32_t));
-    if (block == first) line[first] = blendPixel(firstBefore, out[0], firstShare);
-    if (last < block + static_cast<int64_t>(n)) line[last] = blendPixel(lastBefore, out[last - block], lastShare);
-  }
+  run.walk = {start(l.u, r.u), start(l.v, r.v), step(l.u, r.u), step(l.v, r.v)};
+  run.firstShare = coverage(run.first, l.x, r.x);
+  run.lastShare = coverage(run.last, l.x, r.x);
+  sampleWalk(m.source, run.walk, &run.firstSample, 1, run.boxAcross, run.boxDown);
+  sampleWalk(m.source, {run.walk.u + (run.last - run.first) * run.walk.du,
+                        run.walk.v + (run.last - run.first) * run.walk.dv, run.walk.du, run.walk.dv},
+             &run.lastSample, 1, run.boxAcross, run.boxDown);
+  return true;
 }
+
+// The inner pixels of a run (all wholly covered) within columns
+// [left, right), sampled straight into the line.
+void drawInner(const Mapping &m, const Run &run, int64_t left, int64_t right) {
+  const int64_t from = std::max(left, run.first + 1), to = std::min(right, run.last);
+  if (from >= to) return;
+  const int64_t skip = from - run.first;
+  const Walk walk{run.walk.u + skip * run.walk.du, run.walk.v + skip * run.walk.dv, run.walk.du, run.walk.dv};
+  sampleWalk(m.source, walk, run.line + from, static_cast<size_t>(to - from), run.boxAcross, run.boxDown);
+}
+
+// A run's end pixels blended over what the line holds by their share; a
+// run of one pixel blends once.
+void drawEnds(const Run &run) {
+  run.line[run.first] = blendPixel(run.line[run.first], run.firstSample, run.firstShare);
+  if (run.last != run.first) run.line[run.last] = blendPixel(run.line[run.last], run.lastSample, run.lastShare);
+}
+
+// Lines are drawn in groups, each group column tile by column tile: a
+// turned picture walks the source diagonally, and a tile's source pixels
+// are still in the first-level cache when the group's next line reads them.
+constexpr int32_t kGroupLines = 16;
+constexpr int64_t kTileColumns = 128;
 
 }  // namespace
 
@@ -149,11 +167,26 @@ Lines linesOf(const Mapping &m) {
   return first < end ? Lines{static_cast<int32_t>(first), static_cast<int32_t>(end)} : Lines{0, 0};
 }
 
-void mapLine(const Mapping &m, int32_t y) {
-  std::array<Crossing, 4> crossings;
-  const int n = crossingsAt(m, int64_t{y} * kOne + kHalf, crossings);
-  uint32_t *line = m.destinationTop + y * m.destinationStep;
-  for (int i = 0; i + 1 < n; i += 2) mapRun(m, line, crossings[i], crossings[i + 1]);
+void mapLines(const Mapping &m, int32_t first, int32_t end) {
+  std::array<Run, 2 * kGroupLines> runs;
+  for (int32_t group = first; group < end; group += kGroupLines) {
+    size_t count = 0;
+    int64_t left = m.width, right = 0;
+    for (int32_t y = group; y < std::min(end, group + kGroupLines); ++y) {
+      std::array<Crossing, 4> crossings;
+      const int n = crossingsAt(m, int64_t{y} * kOne + kHalf, crossings);
+      uint32_t *line = m.destinationTop + y * m.destinationStep;
+      for (int i = 0; i + 1 < n; i += 2) {
+        Run &run = runs[count];
+        if (!planRun(m, line, crossings[i], crossings[i + 1], run)) continue;
+        left = std::min(left, run.first), right = std::max(right, run.last + 1);
+        ++count;
+      }
+    }
+    for (int64_t tile = left; tile < right; tile += kTileColumns)
+      for (size_t r = 0; r < count; ++r) drawInner(m, runs[r], tile, tile + kTileColumns);
+    for (size_t r = 0; r < count; ++r) drawEnds(runs[r]);
+  }
 }
 
 }  // namespace luma::video::quad

@@ -46,9 +46,9 @@ struct Lines {
 };
 Lines linesOf(const Mapping &mapping);
 
-// Draws destination line y. Pixels the quadrilateral covers in part along a
-// run's ends are blended with the destination by their share of the pixel's
-// width, measured on the line through the pixel centres.
-void mapLine(const Mapping &mapping, int32_t y);
+// Draws destination lines [first, end). Pixels the quadrilateral covers in
+// part at a run's ends are blended with what the line holds by their share
+// of the pixel's width, measured on the line through the pixel centres.
+void mapLines(const Mapping &mapping, int32_t first, int32_t end);
 
 }  // namespace luma::video::quad

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#include <immintrin.h>
 
 namespace luma::video::quad {
 namespace {
@@ -57,38 +60,77 @@ Tap tapOf(int32_t position, int32_t low, int32_t high, int32_t box) {
   return {static_cast<int32_t>(std::clamp<int64_t>(first, low, high - count + 1)), 0, 0, count};
 }
 
-// Up to kRun pixels of the two-pixel blend along both axes: the four
-// neighbours and the two weights of each pixel gathered first, then blended
-// in a loop over whole runs. Built for the baseline and for AVX2.
+// Up to kRun pixels of the two-pixel blend along both axes: where each
+// pixel reads and its two weights first, then its four neighbours gathered,
+// then the blends over the whole run. Built for the baseline and for AVX2.
 constexpr size_t kRun = 256;
 
-[[gnu::always_inline]] inline void bilinearBlock(const SourceArea &area, const int32_t *u, const int32_t *v,
-                                                 uint32_t *out, size_t count) {
-  std::array<uint32_t, kRun> topLeft, topRight, bottomLeft, bottomRight, across, down;
-  for (size_t i = 0; i < count; ++i) {
-    const int32_t x = u[i] >> 16, y = v[i] >> 16;
-    const uint32_t *p = area.pixel(x, y);
-    const ptrdiff_t right = x < area.right ? 1 : 0, below = y < area.bottom ? area.lineStep : 0;
-    topLeft[i] = p[0];
-    topRight[i] = p[right];
-    bottomLeft[i] = p[below];
-    bottomRight[i] = p[below + right];
-    across[i] = blendWeight(static_cast<uint32_t>(u[i]) & 0xFFFFu);
-    down[i] = blendWeight(static_cast<uint32_t>(v[i]) & 0xFFFFu);
+// The pairs of neighbours at `at` and at `at` + `below`, in words from top.
+[[gnu::always_inline]] inline void gatherPairs(const uint32_t *top, const int32_t *at, const int32_t *below,
+                                               uint64_t *upper, uint64_t *lower, size_t from, size_t count) {
+  for (size_t i = from; i < count; ++i) {
+    std::memcpy(&upper[i], top + at[i], sizeof(uint64_t));
+    std::memcpy(&lower[i], top + at[i] + below[i], sizeof(uint64_t));
   }
+}
+void gatherPlain(const uint32_t *top, const int32_t *at, const int32_t *below, uint64_t *upper, uint64_t *lower,
+                 size_t count) {
+  gatherPairs(top, at, below, upper, lower, 0, count);
+}
+// AVX2 has a gather instruction: four pairs a step.
+[[gnu::target("avx2")]] void gatherAvx2(const uint32_t *top, const int32_t *at, const int32_t *below, uint64_t *upper,
+                                        uint64_t *lower, size_t count) {
+  const auto *base = reinterpret_cast<const long long *>(top);
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + i));
+    const __m128i next = _mm_add_epi32(first, _mm_loadu_si128(reinterpret_cast<const __m128i *>(below + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(upper + i), _mm256_i32gather_epi64(base, first, 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(lower + i), _mm256_i32gather_epi64(base, next, 4));
+  }
+  gatherPairs(top, at, below, upper, lower, i, count);
+}
+
+template <auto gather>
+[[gnu::always_inline]] inline void bilinearBlock(const SourceArea &area, const Walk &walk, int64_t first,
+                                                 uint32_t *out, size_t count) {
+  // The first neighbour in words from the area's top line, the step to the
+  // one below it (0 on the area's last line), and the weights. The
+  // neighbour on the right is read with the first as one pair: past the
+  // area's right edge its weight is 0, and a word after a line's last pixel
+  // is always readable (SourceArea).
+  std::array<int32_t, kRun> at, below;
+  std::array<uint32_t, kRun> across, down;
+  const auto lineStep = static_cast<int32_t>(area.lineStep);
+  const int64_t uLow = int64_t{area.left} << 16, uHigh = int64_t{area.right} << 16;
+  const int64_t vLow = int64_t{area.top} << 16, vHigh = int64_t{area.bottom} << 16;
+  int64_t u = walk.u + first * walk.du, v = walk.v + first * walk.dv;
+  for (size_t i = 0; i < count; ++i, u += walk.du, v += walk.dv) {
+    const auto pu = static_cast<int32_t>(std::clamp(u, uLow, uHigh));
+    const auto pv = static_cast<int32_t>(std::clamp(v, vLow, vHigh));
+    const int32_t y = pv >> 16;
+    at[i] = y * lineStep + (pu >> 16);
+    below[i] = y < area.bottom ? lineStep : 0;
+    across[i] = blendWeight(static_cast<uint32_t>(pu) & 0xFFFFu);
+    down[i] = blendWeight(static_cast<uint32_t>(pv) & 0xFFFFu);
+  }
+  std::array<uint64_t, kRun> upperPair, lowerPair;
+  gather(area.topLine, at.data(), below.data(), upperPair.data(), lowerPair.data(), count);
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t top = blendPixel(topLeft[i], topRight[i], across[i]);
-    const uint32_t bottom = blendPixel(bottomLeft[i], bottomRight[i], across[i]);
-    out[i] = blendPixel(top, bottom, down[i]);
+    const auto upper = blendPixel(static_cast<uint32_t>(upperPair[i]), static_cast<uint32_t>(upperPair[i] >> 32),
+                                  across[i]);
+    const auto lower = blendPixel(static_cast<uint32_t>(lowerPair[i]), static_cast<uint32_t>(lowerPair[i] >> 32),
+                                  across[i]);
+    out[i] = blendPixel(upper, lower, down[i]);
   }
 }
 
-void bilinearBaseline(const SourceArea &area, const int32_t *u, const int32_t *v, uint32_t *out, size_t count) {
-  bilinearBlock(area, u, v, out, count);
+void bilinearBaseline(const SourceArea &area, const Walk &walk, int64_t first, uint32_t *out, size_t count) {
+  bilinearBlock<gatherPlain>(area, walk, first, out, count);
 }
-[[gnu::target("avx2")]] void bilinearAvx2(const SourceArea &area, const int32_t *u, const int32_t *v, uint32_t *out,
+[[gnu::target("avx2")]] void bilinearAvx2(const SourceArea &area, const Walk &walk, int64_t first, uint32_t *out,
                                           size_t count) {
-  bilinearBlock(area, u, v, out, count);
+  bilinearBlock<gatherAvx2>(area, walk, first, out, count);
 }
 
 }  // namespace
@@ -109,20 +151,31 @@ uint32_t samplePixel(const SourceArea &area, int32_t u, int32_t v, int32_t boxAc
   return boxAverage(area, x.first, x.count, y.first, y.count);
 }
 
-void sampleRun(const SourceArea &area, const int32_t *u, const int32_t *v, uint32_t *out, size_t count,
-               int32_t boxAcross, int32_t boxDown) {
+int32_t positionAcross(const SourceArea &area, const Walk &walk, int64_t i) {
+  return static_cast<int32_t>(std::clamp(walk.u + i * walk.du, int64_t{area.left} << 16, int64_t{area.right} << 16));
+}
+
+int32_t positionDown(const SourceArea &area, const Walk &walk, int64_t i) {
+  return static_cast<int32_t>(std::clamp(walk.v + i * walk.dv, int64_t{area.top} << 16, int64_t{area.bottom} << 16));
+}
+
+void sampleWalk(const SourceArea &area, const Walk &walk, uint32_t *out, size_t count, int32_t boxAcross,
+                int32_t boxDown) {
   if (boxAcross != 0 || boxDown != 0) {
-    for (size_t i = 0; i < count; ++i) out[i] = samplePixel(area, u[i], v[i], boxAcross, boxDown);
+    for (size_t i = 0; i < count; ++i) {
+      const auto k = static_cast<int64_t>(i);
+      out[i] = samplePixel(area, positionAcross(area, walk, k), positionDown(area, walk, k), boxAcross, boxDown);
+    }
     return;
   }
   static const KernelIsa widest = processorHas(KernelIsa::Avx2) ? KernelIsa::Avx2 : KernelIsa::Baseline;
-  bilinearRun(area, u, v, out, count, widest);
+  bilinearWalk(area, walk, out, count, widest);
 }
 
-void bilinearRun(const SourceArea &area, const int32_t *u, const int32_t *v, uint32_t *out, size_t count,
-                 KernelIsa isa) {
+void bilinearWalk(const SourceArea &area, const Walk &walk, uint32_t *out, size_t count, KernelIsa isa) {
   const auto block = isa == KernelIsa::Avx2 ? bilinearAvx2 : bilinearBaseline;
-  for (size_t i = 0; i < count; i += kRun) block(area, u + i, v + i, out + i, std::min(kRun, count - i));
+  for (size_t i = 0; i < count; i += kRun)
+    block(area, walk, static_cast<int64_t>(i), out + i, std::min(kRun, count - i));
 }
 
 }  // namespace luma::video::quad

@@ -21,7 +21,10 @@
 namespace luma::video::quad {
 
 // The source pixels a mapping may read: columns left ... right and lines
-// top ... bottom (inclusive, picture coordinates, top line 0).
+// top ... bottom (inclusive, picture coordinates, top line 0). The word
+// after each line's last pixel must be readable too (as in a pixel buffer,
+// whose lines are followed by the next stored line or its spare lines); it
+// is read and given weight 0.
 struct SourceArea {
   const uint32_t *topLine;  // line 0 of the picture
   ptrdiff_t lineStep;       // words from a line to the one below it
@@ -50,14 +53,24 @@ constexpr uint32_t blendPixel(uint32_t a, uint32_t b, uint32_t w) {
 // faster form. box 0 along an axis means the two-pixel blend.
 uint32_t samplePixel(const SourceArea &area, int32_t u, int32_t v, int32_t boxAcross, int32_t boxDown);
 
-// out[i] for positions (u[i], v[i]): the two-pixel blend along both axes
-// when both boxes are 0 (gathered, then blended over whole runs in loops the
-// compiler vectorises), else pixel by pixel.
-void sampleRun(const SourceArea &area, const int32_t *u, const int32_t *v, uint32_t *out, size_t count,
-               int32_t boxAcross, int32_t boxDown);
+// A straight walk through the source: pixel i of a run reads at
+// (u + i * du, v + i * dv), held to the area. Callers keep |u| + count * |du|
+// within 64 bits.
+struct Walk {
+  int64_t u, v, du, dv;
+};
+// The position of pixel i along each axis, held to the area.
+int32_t positionAcross(const SourceArea &area, const Walk &walk, int64_t i);
+int32_t positionDown(const SourceArea &area, const Walk &walk, int64_t i);
+
+// out[i] for the pixels i = 0 ... count - 1 of the walk: the two-pixel
+// blend along both axes when both boxes are 0 (positions and weights in
+// vector loops, the neighbours gathered, the blends over whole runs), else
+// pixel by pixel as samplePixel does.
+void sampleWalk(const SourceArea &area, const Walk &walk, uint32_t *out, size_t count, int32_t boxAcross,
+                int32_t boxDown);
 // The two-pixel blend along both axes built for one instruction set (the
-// processor must have it); sampleRun takes the widest.
-void bilinearRun(const SourceArea &area, const int32_t *u, const int32_t *v, uint32_t *out, size_t count,
-                 KernelIsa isa);
+// processor must have it); sampleWalk takes the widest.
+void bilinearWalk(const SourceArea &area, const Walk &walk, uint32_t *out, size_t count, KernelIsa isa);
 
 }  // namespace luma::video::quad

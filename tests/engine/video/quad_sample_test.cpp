@@ -75,41 +75,40 @@ TEST(QuadSample, BoxesAverageAndCombineWithTheOtherAxis) {
   EXPECT_EQ(value(3 * 65536, 3 * 65536, 2, 2), (120u + 130 + 161 + 200) / 4);
 }
 
-TEST(QuadSample, GatheredBilinearRunsEqualTheReference) {
+TEST(QuadSample, GatheredBilinearWalksEqualTheReference) {
   std::mt19937 rng(7);
   Picture p{37, 23, {}};
   for (int i = 0; i < p.width * p.height; ++i) p.words.push_back(rng());
+  p.words.push_back(0);  // the word after the last line, which the gathered form reads
   // Read a part of the picture, so that neighbours past the area are held.
   const SourceArea a{p.words.data(), p.width, 3, 2, 30, 19};
-  std::vector<int32_t> u, v;
-  const uint32_t edges[] = {0, 255, 256, 32768, 65279, 65280, 65535};
-  for (int32_t y = a.top; y <= a.bottom; ++y)
-    for (int32_t x = a.left; x <= a.right; ++x)
-      for (uint32_t f : edges) {
-        u.push_back(x * 65536 + static_cast<int32_t>(f));
-        v.push_back(y * 65536 + static_cast<int32_t>(edges[(x + y) % 7]));
-      }
-  for (int i = 0; i < 5000; ++i) {
-    u.push_back(static_cast<int32_t>(std::uniform_int_distribution<int64_t>(a.left * 65536, a.right * 65536)(rng)));
-    v.push_back(static_cast<int32_t>(std::uniform_int_distribution<int64_t>(a.top * 65536, a.bottom * 65536)(rng)));
+  std::vector<Walk> walks;
+  // Along each line at the fractions where the blend's thresholds lie, one
+  // pixel a step, from before the area to past it.
+  for (int64_t f : {0, 255, 256, 32768, 65279, 65280, 65535})
+    for (int64_t y = 0; y < 23; ++y) walks.push_back({f - 2 * 65536, y * 65536 + f, 65536, 0});
+  // Steps in any direction, mostly within the area, some far outside.
+  std::uniform_int_distribution<int64_t> place(-4 * 65536, 40 * 65536), step(-3 * 65536, 3 * 65536);
+  for (int i = 0; i < 300; ++i) walks.push_back({place(rng), place(rng), step(rng), step(rng)});
+  walks.push_back({-(int64_t{1} << 50), int64_t{1} << 50, int64_t{1} << 33, -(int64_t{1} << 33)});
+  constexpr size_t kCount = 600;  // more than one block of the gathered form
+  for (const Walk &w : walks) {
+    std::vector<uint32_t> expected(kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+      const auto k = static_cast<int64_t>(i);
+      expected[i] = samplePixel(a, positionAcross(a, w, k), positionDown(a, w, k), 0, 0);
+    }
+    for (KernelIsa isa : {KernelIsa::Baseline, KernelIsa::Avx2}) {
+      if (!processorHas(isa)) continue;
+      std::vector<uint32_t> got(kCount);
+      bilinearWalk(a, w, got.data(), kCount, isa);
+      ASSERT_EQ(got, expected) << "isa " << static_cast<int>(isa) << " walk " << w.u << ", " << w.v << " by " << w.du
+                               << ", " << w.dv;
+    }
+    std::vector<uint32_t> any(kCount);
+    sampleWalk(a, w, any.data(), kCount, 0, 0);
+    ASSERT_EQ(any, expected);
   }
-  // Positions are held to the area before sampling.
-  for (size_t i = 0; i < u.size(); ++i) {
-    u[i] = std::min(u[i], a.right * 65536);
-    v[i] = std::min(v[i], a.bottom * 65536);
-  }
-  std::vector<uint32_t> expected(u.size());
-  for (size_t i = 0; i < u.size(); ++i) expected[i] = samplePixel(a, u[i], v[i], 0, 0);
-  for (KernelIsa isa : {KernelIsa::Baseline, KernelIsa::Avx2}) {
-    if (!processorHas(isa)) continue;
-    std::vector<uint32_t> got(u.size());
-    bilinearRun(a, u.data(), v.data(), got.data(), u.size(), isa);
-    for (size_t i = 0; i < u.size(); ++i)
-      ASSERT_EQ(got[i], expected[i]) << "isa " << static_cast<int>(isa) << " at " << u[i] << ", " << v[i];
-  }
-  std::vector<uint32_t> run(u.size());
-  sampleRun(a, u.data(), v.data(), run.data(), u.size(), 0, 0);
-  EXPECT_EQ(run, expected);
 }
 
 }  // namespace
