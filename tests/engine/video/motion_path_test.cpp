@@ -104,8 +104,13 @@ TEST(MotionPath, DegeneratePathsAndDurationsNeverDivideOrLoop) {
   EXPECT_EQ(at(two, INT32_MAX, 1).x, INT32_MAX);
   // Two points at one time: the first of them.
   EXPECT_EQ(px(at({point(5, 5, 400), point(60, 5, 400), point(70, 5, 1000)}, 10, 100).x), 5);
-  // A first point after the start holds until its time.
-  EXPECT_EQ(px(at({point(5, 5, 300), point(60, 5, 1000)}, 10, 100).x), 5);
+  // A first point after the start holds until its time, whatever its
+  // easing (the decelerating one would take the root of a negative share).
+  for (int16_t method : {kMotionLinear, kMotionAccelerate, kMotionDecelerate}) {
+    MotionPoint late = point(5, 5, 300);
+    late.motionMethod = method;
+    EXPECT_EQ(px(at({late, point(60, 5, 1000)}, 10, 100).x), 5) << method;
+  }
 }
 
 TEST(MotionPath, LongItemsKeepTheirPrecision) {
