@@ -74,8 +74,8 @@ bool convertToRatio(MotionPoint &point, int32_t ratio) {
     if (newLength[axis] == oldLength[axis]) continue;
     spot[axis] = spot[axis] * newLength[axis] / oldLength[axis];
     for (int corner = 0; corner < 4; ++corner) {
-      int16_t &offset = point.dest[2 * corner + axis];
-      offset = saturate<int16_t>(offset * newLength[axis] / oldLength[axis]);
+      const int k = 2 * corner + axis;
+      point.dest[k] = saturate<int16_t>(point.dest[k] * newLength[axis] / oldLength[axis]);
     }
   }
   for (int axis = 0; axis < 2; ++axis) storeSpot(point, axis, spot[axis]);

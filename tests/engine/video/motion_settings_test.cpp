@@ -115,6 +115,9 @@ TEST(MotionSettings, ReferenceUnitsFollowTheTrueFrameShape) {
   EXPECT_EQ(referenceUnits(-5).height, 60);
 }
 
+// Fields of the packed records are compared as copies (unary +): a
+// reference to one may be misaligned.
+
 TEST(MotionSettings, FixMotionPointsScalesTheAxisWhoseLengthChanges) {
   // Made for 3 : 4 (80 x 60 units), converted to 9 : 16 (80 x 45).
   MotionPoint p = point(40, 30, 0);
@@ -122,22 +125,24 @@ TEST(MotionSettings, FixMotionPointsScalesTheAxisWhoseLengthChanges) {
   p.fracH = 25;  // x 40.25
   p.fracV = 50;  // y 30.5
   const int16_t dest[8] = {-4, -10, 4, -10, 6, 12, 0, 0};
-  std::copy(dest, dest + 8, p.dest);
+  std::memcpy(p.dest, dest, sizeof dest);
   motiontest::HandleOwner h = motiontest::settings({point(0, 0, 0), p});
   ASSERT_EQ(FixMotionPoints(h.get(), 1, 0x9000), 0);
   const MotionPoint &out = reinterpret_cast<const MotionPoint *>(*h.get() + sizeof(MotionHeader))[1];
-  EXPECT_EQ(out.ratio, 0x9000);
-  EXPECT_EQ(out.hasfrac, 0);
+  EXPECT_EQ(+out.ratio, 0x9000);
+  EXPECT_EQ(+out.hasfrac, 0);
   // x keeps 40.25 (40 and 16384/65536); y 30.5 * 45 / 60 = 22.875 is kept
   // as 23 - 0.125.
-  EXPECT_EQ(out.spot[0], 40);
-  EXPECT_EQ(out.spotfrac[0], 16384);
-  EXPECT_EQ(out.spot[1], 23);
-  EXPECT_EQ(out.spotfrac[1], -8192);
+  EXPECT_EQ(+out.spot[0], 40);
+  EXPECT_EQ(+out.spotfrac[0], 16384);
+  EXPECT_EQ(+out.spot[1], 23);
+  EXPECT_EQ(+out.spotfrac[1], -8192);
   EXPECT_EQ(spotPosition(out, 1), 22 * 65536 + 57344);
   // Corner offsets: x alone, y times 45 / 60 truncated (-7.5 -> -7, 9).
   const int16_t expected[8] = {-4, -7, 4, -7, 6, 9, 0, 0};
-  EXPECT_TRUE(std::equal(out.dest, out.dest + 8, expected));
+  int16_t offsets[8];
+  std::memcpy(offsets, out.dest, sizeof offsets);
+  EXPECT_TRUE(std::equal(offsets, offsets + 8, expected));
 
   EXPECT_EQ(FixMotionPoints(h.get(), 2, 0x9000), -50);
   EXPECT_EQ(FixMotionPoints(h.get(), -1, 0x9000), -50);
@@ -151,17 +156,17 @@ TEST(MotionSettings, PointsWithoutARatioCodeWereMadeFor3To4) {
   p.ratio = 0x10000;
   p.spotfrac[0] = 1234;
   adoptRatioCode(p);
-  EXPECT_EQ(p.ratio, kMotionDefaultRatio);
-  EXPECT_EQ(p.code, uint32_t{kMotionRatioCode});
-  EXPECT_EQ(p.spotfrac[0], 0);
+  EXPECT_EQ(+p.ratio, kMotionDefaultRatio);
+  EXPECT_EQ(+p.code, uint32_t{kMotionRatioCode});
+  EXPECT_EQ(+p.spotfrac[0], 0);
   // Settled points are converted to the frame's ratio as they are prepared:
   // a 3 : 4 point on a square frame stretches down from 60 to 80 units.
   std::vector<MotionPoint> prepared;
   preparePoints(std::vector{p}, 0x10000, prepared);
   ASSERT_EQ(prepared.size(), 1u);
-  EXPECT_EQ(prepared[0].spot[0], 40);
-  EXPECT_EQ(prepared[0].spot[1], 40);
-  EXPECT_EQ(prepared[0].ratio, 0x10000);
+  EXPECT_EQ(+prepared[0].spot[0], 40);
+  EXPECT_EQ(+prepared[0].spot[1], 40);
+  EXPECT_EQ(+prepared[0].ratio, 0x10000);
 }
 
 TEST(MotionSettings, DelaysBecomeASecondPointLater) {
@@ -176,8 +181,8 @@ TEST(MotionSettings, DelaysBecomeASecondPointLater) {
   const int16_t times[] = {0, 100, 900, 32767, 1000};
   const int16_t xs[] = {10, 10, 70, 70, 0};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(points[i].time, times[i]) << i;
-    EXPECT_EQ(points[i].spot[0], xs[i]) << i;
+    EXPECT_EQ(+points[i].time, times[i]) << i;
+    EXPECT_EQ(+points[i].spot[0], xs[i]) << i;
   }
   EXPECT_EQ(Motion2Points(nullptr), nullptr);
 }
