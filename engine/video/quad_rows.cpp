@@ -113,9 +113,7 @@ bool planRun(const Mapping &m, uint32_t *line, const Crossing &l, const Crossing
   run.firstShare = coverage(run.first, l.x, r.x);
   run.lastShare = coverage(run.last, l.x, r.x);
   sampleWalk(m.source, run.walk, &run.firstSample, 1, run.boxAcross, run.boxDown);
-  sampleWalk(m.source, {run.walk.u + (run.last - run.first) * run.walk.du,
-                        run.walk.v + (run.last - run.first) * run.walk.dv, run.walk.du, run.walk.dv},
-             &run.lastSample, 1, run.boxAcross, run.boxDown);
+  sampleWalk(m.source, run.walk.from(run.last - run.first), &run.lastSample, 1, run.boxAcross, run.boxDown);
   return true;
 }
 
@@ -124,9 +122,8 @@ bool planRun(const Mapping &m, uint32_t *line, const Crossing &l, const Crossing
 void drawInner(const Mapping &m, const Run &run, int64_t left, int64_t right) {
   const int64_t from = std::max(left, run.first + 1), to = std::min(right, run.last);
   if (from >= to) return;
-  const int64_t skip = from - run.first;
-  const Walk walk{run.walk.u + skip * run.walk.du, run.walk.v + skip * run.walk.dv, run.walk.du, run.walk.dv};
-  sampleWalk(m.source, walk, run.line + from, static_cast<size_t>(to - from), run.boxAcross, run.boxDown);
+  sampleWalk(m.source, run.walk.from(from - run.first), run.line + from, static_cast<size_t>(to - from),
+             run.boxAcross, run.boxDown);
 }
 
 // A run's end pixels blended over what the line holds by their share; a

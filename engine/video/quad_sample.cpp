@@ -104,7 +104,8 @@ template <auto gather>
   const auto lineStep = static_cast<int32_t>(area.lineStep);
   const int64_t uLow = int64_t{area.left} << 16, uHigh = int64_t{area.right} << 16;
   const int64_t vLow = int64_t{area.top} << 16, vHigh = int64_t{area.bottom} << 16;
-  int64_t u = walk.u + first * walk.du, v = walk.v + first * walk.dv;
+  const Walk start = walk.from(first);
+  int64_t u = start.u, v = start.v;
   for (size_t i = 0; i < count; ++i, u += walk.du, v += walk.dv) {
     const auto pu = static_cast<int32_t>(std::clamp(u, uLow, uHigh));
     const auto pv = static_cast<int32_t>(std::clamp(v, vLow, vHigh));
@@ -152,11 +153,11 @@ uint32_t samplePixel(const SourceArea &area, int32_t u, int32_t v, int32_t boxAc
 }
 
 int32_t positionAcross(const SourceArea &area, const Walk &walk, int64_t i) {
-  return static_cast<int32_t>(std::clamp(walk.u + i * walk.du, int64_t{area.left} << 16, int64_t{area.right} << 16));
+  return static_cast<int32_t>(std::clamp(walk.from(i).u, int64_t{area.left} << 16, int64_t{area.right} << 16));
 }
 
 int32_t positionDown(const SourceArea &area, const Walk &walk, int64_t i) {
-  return static_cast<int32_t>(std::clamp(walk.v + i * walk.dv, int64_t{area.top} << 16, int64_t{area.bottom} << 16));
+  return static_cast<int32_t>(std::clamp(walk.from(i).v, int64_t{area.top} << 16, int64_t{area.bottom} << 16));
 }
 
 void sampleWalk(const SourceArea &area, const Walk &walk, uint32_t *out, size_t count, int32_t boxAcross,

@@ -58,6 +58,9 @@ uint32_t samplePixel(const SourceArea &area, int32_t u, int32_t v, int32_t boxAc
 // within 64 bits.
 struct Walk {
   int64_t u, v, du, dv;
+
+  // The same walk starting at its pixel i.
+  Walk from(int64_t i) const { return {u + i * du, v + i * dv, du, dv}; }
 };
 // The position of pixel i along each axis, held to the area.
 int32_t positionAcross(const SourceArea &area, const Walk &walk, int64_t i);
