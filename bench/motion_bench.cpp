@@ -4,45 +4,14 @@
 // by line), and one reduced to 40 % (box averages).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <fstream>
-#include <random>
-#include <string>
 
-#include "lumacore/globals.h"
-#include "lumacore/memory.h"
 #include "lumacore/motion.h"
-#include "lumacore/ppix.h"
-#include "lumacore/worker_threads.h"
+#include "pixel_bench_support.hpp"
 
 namespace {
 
 constexpr int32_t kWidth = 1920, kHeight = 1080;
-
-// The engine set up once, and the worker pool for the processors asked.
-void usePool(int processors) {
-  static const bool ready = [] {
-    InitMemoryMgr();
-    SetupGlobals();
-    return true;
-  }();
-  (void)ready;
-  static const std::string config = "/tmp/scendra-motion-bench-" + std::to_string(getpid()) + ".ini";
-  std::ofstream(config) << "[override]\nNumCPUs=" << processors << "\n";
-  SetAGlobal(kSlotConfigPath, reinterpret_cast<intptr_t>(config.c_str()));
-  InitMP();
-}
-
-PPix frame() {
-  const LRect bounds{0, 0, kWidth, kHeight};
-  PPix pix = ppixNew(&bounds);
-  std::mt19937 rng(7);
-  auto *p = static_cast<uint32_t *>(ppixGetPixels(pix));
-  for (int64_t i = 0; i < int64_t{kWidth} * kHeight; ++i) p[i] = rng();
-  return pix;
-}
 
 // Settings of one point at the frame's centre (80 x 45 units for 16 : 9).
 Handle onePoint(int16_t zoom, int16_t rotation) {
@@ -64,8 +33,8 @@ Handle onePoint(int16_t zoom, int16_t rotation) {
 }
 
 void motionBench(benchmark::State &state, int16_t zoom, int16_t rotation) {
-  usePool(static_cast<int>(state.range(0)));
-  PPix src = frame(), dst = frame();
+  bench::usePool(static_cast<int>(state.range(0)));
+  PPix src = bench::noiseFrame(kWidth, kHeight), dst = bench::noiseFrame(kWidth, kHeight);
   Handle settings = onePoint(zoom, rotation);
   for (auto _ : state) {
     MotionFrame(src, dst, 0, 100, settings, 0);
