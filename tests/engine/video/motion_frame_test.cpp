@@ -131,6 +131,28 @@ TEST_F(MotionFrameTest, TheDestinationsPixelShapeTurnsTheTruePicture) {
   EXPECT_EQ(render(0x00000003), square);
 }
 
+TEST_F(MotionFrameTest, CornerOffsetsWithoutZoomOrTurnDistortThePicture) {
+  // 80 x 60 pixels are 80 x 60 units: each corner moved 10 units inward
+  // (and the bottom-right 20 to the left) maps the picture onto those
+  // corners as they are.
+  PixOwner src = newPix(80, 60), dst = newPix(80, 60), expected = newPix(80, 60);
+  fill(src.get(), noise);
+  MotionPoint inward = point(40, 30, 0);
+  const int16_t offsets[8] = {10, 10, -10, 10, -20, -10, 10, -10};
+  std::memcpy(inward.dest, offsets, sizeof offsets);
+  MotionHeader header{};
+  header.colr = kFill;
+  HandleOwner s = settings({inward}, header);
+  ASSERT_EQ(MotionFrame(src.get(), dst.get(), 0, 100, s.get(), 0), 0);
+  ppixFillRectTransparent(expected.get(), nullptr, kFill);
+  const LRect whole{0, 0, 80, 60};
+  const LPoint corners[4] = {{10 << 16, 10 << 16}, {70 << 16, 10 << 16}, {60 << 16, 50 << 16}, {10 << 16, 50 << 16}};
+  DistortFixed(src.get(), expected.get(), &whole, corners);
+  EXPECT_EQ(words(dst.get()), words(expected.get()));
+  EXPECT_EQ(word(dst.get(), 5, 30), kFillWord);
+  EXPECT_EQ(word(dst.get(), 65, 45), kFillWord);
+}
+
 TEST_F(MotionFrameTest, RefusesMissingBuffersAndShortSettings) {
   PixOwner src = newPix(8, 8), dst = newPix(8, 8);
   HandleOwner good = settings({point(40, 30, 0)});
@@ -155,6 +177,12 @@ TEST_F(MotionFrameTest, ThePathIsSampledEvenlyOverTheClip) {
   HandleOwner many(CalcMotionPoints(&bounds, 500, path.get()));
   EXPECT_EQ(GetHandleSize(many.get()), static_cast<int32_t>(kMotionPathMaxPoints * sizeof(LPoint)));
   EXPECT_EQ(CalcMotionPoints(&bounds, 0, path.get()), nullptr);
+  // One point of the path through its point list.
+  HandleOwner list(Motion2Points(path.get()));
+  MotionComputedPoint at{};
+  CalcMotionPoint(list.get(), 25, 100, &at, &bounds, 0);
+  EXPECT_EQ(at.x, 25 * 65536);
+  EXPECT_EQ(at.y, 20 * 65536);
   EXPECT_EQ(CalcMotionPoints(&bounds, 3, nullptr), nullptr);
 }
 
