@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/video/motion_geometry.hpp"
@@ -71,27 +72,35 @@ LUMA_API Handle CalcMotionPoints(const LRect *bounds, int32_t n, Handle settings
   if (!bounds || n < 1 || !view) return nullptr;
   n = std::min<int32_t>(n, kMotionPathMaxPoints);
   const PathFrame frame = pathFrame(*bounds, 0, false);
-  std::vector<MotionPoint> points;
-  preparePoints(view->points, frame.ratio, points);
-  // The path over thousandths of the clip.
-  constexpr int32_t kDuration = 1000;
-  const int32_t window = smoothingWindow(view->header.smoothMethod, kDuration);
-  std::vector<LPoint> path;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t t = n == 1 ? 0 : i * kDuration / (n - 1);
-    const MotionComputedPoint p = view->header.smooth ? smoothedPointAt(points, t, kDuration, window, frame)
-                                                      : pointAt(points, t, kDuration, frame);
-    path.push_back({p.x, p.y});
+  try {
+    std::vector<MotionPoint> points;
+    preparePoints(view->points, frame.ratio, points);
+    // The path over thousandths of the clip.
+    constexpr int32_t kDuration = 1000;
+    const int32_t window = smoothingWindow(view->header.smoothMethod, kDuration);
+    std::vector<LPoint> path;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t t = n == 1 ? 0 : i * kDuration / (n - 1);
+      const MotionComputedPoint p = view->header.smooth ? smoothedPointAt(points, t, kDuration, window, frame)
+                                                        : pointAt(points, t, kDuration, frame);
+      path.push_back({p.x, p.y});
+    }
+    return handleOf(path);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
   }
-  return handleOf(path);
 }
 
 LUMA_API Handle Motion2Points(Handle settings) {
   const std::optional<SettingsView> view = settingsOf(settings);
   if (!view) return nullptr;
-  std::vector<MotionPoint> points;
-  expandDelays(view->points, points);
-  return handleOf(points);
+  try {
+    std::vector<MotionPoint> points;
+    expandDelays(view->points, points);
+    return handleOf(points);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
 }
 
 LUMA_API OSErr FixMotionPoints(Handle settings, int32_t index, int32_t ratio) {

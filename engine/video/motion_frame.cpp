@@ -1,5 +1,6 @@
 // One motion frame: the point at the frame's time, the softened edge, and
 // the source mapped onto the point's quadrilateral over the fill colour.
+#include <new>
 #include <vector>
 
 #include "engine/video/motion_geometry.hpp"
@@ -54,7 +55,11 @@ LUMA_API OSErr MotionFrame(PPix source, PPix destination, int32_t time, int32_t 
   const PathFrame frame = pathFrame(header(destination).bounds, renderFlags, GetPixFieldbase(destination) != 0);
   // Kept from frame to frame so that drawing allocates nothing.
   thread_local std::vector<MotionPoint> points;
-  preparePoints(view->points, frame.ratio, points);
+  try {
+    preparePoints(view->points, frame.ratio, points);
+  } catch (const std::bad_alloc &) {
+    return memFullErr;
+  }
   const MotionHeader &settingsHeader = view->header;
   const MotionComputedPoint point =
       settingsHeader.smooth

@@ -124,8 +124,8 @@ LUMA_API int32_t FindMotionPointPacking(int32_t *sizes);
    doubled values). Settings without points leave the picture unmoved; one
    point holds it there; a duration of 0 or less uses the first point. With
    fillA the source's alpha is rewritten (255 inside, 127 on its outermost
-   pixels). The settings are not changed. 0, or -50 for a missing buffer or
-   settings shorter than their header. */
+   pixels). The settings are not changed. 0, -50 for a missing buffer or
+   settings shorter than their header, -108 when memory is short. */
 LUMA_API OSErr MotionFrame(PPix source, PPix destination, int32_t time, int32_t duration, Handle settings,
                            int32_t renderFlags);
 
