@@ -155,12 +155,15 @@ TEST_F(SettingsStream, ValuesReadBackInOrder) {
 }
 
 // ScWriteCStr writes a one-character string as its code, which reads back
-// as the code's digits; the CharOnly form reads back as the character.
+// as the code's digits; the CharOnly form reads back as the character. An
+// empty string without a name is an empty line, read back as a value.
 TEST_F(SettingsStream, OneCharacterStringsAndTheirTwoForms) {
   Handle in = reading(written([](Handle s) {
     ScWriteCStr(s, "t", "A");
     ScWriteCStr_CharOnly(s, "t", "A");
     ScWriteCStr(s, "t", "AB");
+    ScWriteCStr(s, nullptr, "");
+    ScWriteLong(s, nullptr, 9);
   }));
   char text[8];
   ASSERT_EQ(ScReadCStr(in, "t", text, sizeof text), noErr);
@@ -169,6 +172,11 @@ TEST_F(SettingsStream, OneCharacterStringsAndTheirTwoForms) {
   EXPECT_STREQ(text, "A");
   ASSERT_EQ(ScReadCStr(in, "t", text, 2), noErr);
   EXPECT_STREQ(text, "A") << "cut to the buffer";
+  ASSERT_EQ(ScReadCStr(in, nullptr, text, sizeof text), noErr);
+  EXPECT_STREQ(text, "");
+  int32_t value = 0;
+  ASSERT_EQ(ScReadLong(in, nullptr, &value), noErr);
+  EXPECT_EQ(value, 9);
 }
 
 // The tagged form and the record form are the same text.
