@@ -66,11 +66,19 @@ const Records &records() {
   return made;
 }
 
-Handle writeAll(Handle into) {
-  ProjBufSpec spec{kProjBufMemory, kProjBufSize, kProjBufWrite, 0, into};
-  Handle stream = CreateProjBufHand(&spec);
+Handle openStream(int32_t refNum, Handle memory, int32_t mode) {
+  ProjBufSpec spec{refNum, kProjBufSize, mode, 0, memory};
+  return CreateProjBufHand(&spec);
+}
+
+// Every record through a new stream.
+void writeRecords(Handle stream) {
   for (const ClipLike &r : records().list) luma::persist::writeRecord(stream, kClip, &r);
   CloseProjBufHand(stream);
+}
+
+Handle writeAll(Handle into) {
+  writeRecords(openStream(kProjBufMemory, into, kProjBufWrite));
   return into;
 }
 
@@ -100,8 +108,7 @@ BENCHMARK(BM_WriteToMemory)->Unit(benchmark::kMillisecond);
 void BM_ReadFromMemory(benchmark::State &state) {
   Handle text = writeAll(NewHandle(0));
   for (auto _ : state) {
-    ProjBufSpec spec{kProjBufMemory, kProjBufSize, kProjBufRead, 0, text};
-    Handle stream = CreateProjBufHand(&spec);
+    Handle stream = openStream(kProjBufMemory, text, kProjBufRead);
     readAll(stream, state);
     CloseProjBufHand(stream);
   }
@@ -125,10 +132,7 @@ void BM_WriteToFile(benchmark::State &state) {
   const ScratchFile file;
   for (auto _ : state) {
     ::lseek(file.fd, 0, SEEK_SET);
-    ProjBufSpec spec{file.fd, kProjBufSize, kProjBufWrite, 0, nullptr};
-    Handle stream = CreateProjBufHand(&spec);
-    for (const ClipLike &r : records().list) luma::persist::writeRecord(stream, kClip, &r);
-    CloseProjBufHand(stream);
+    writeRecords(openStream(file.fd, nullptr, kProjBufWrite));
   }
   countRecords(state, ::lseek(file.fd, 0, SEEK_END));
 }
@@ -141,8 +145,7 @@ void BM_ReadFromFile(benchmark::State &state) {
   if (::write(file.fd, *text, size) != static_cast<ssize_t>(size)) state.SkipWithError("cannot write the file");
   for (auto _ : state) {
     ::lseek(file.fd, 0, SEEK_SET);
-    ProjBufSpec spec{file.fd, kProjBufSize, kProjBufRead, 0, nullptr};
-    Handle stream = CreateProjBufHand(&spec);
+    Handle stream = openStream(file.fd, nullptr, kProjBufRead);
     readAll(stream, state);
     CloseProjBufHand(stream);
   }
@@ -155,8 +158,7 @@ BENCHMARK(BM_ReadFromFile)->Unit(benchmark::kMillisecond);
 void BM_SectionIndex(benchmark::State &state) {
   Handle text = writeAll(NewHandle(0));
   for (auto _ : state) {
-    ProjBufSpec spec{kProjBufMemory, kProjBufSize, kProjBufRead, 0, text};
-    Handle stream = CreateProjBufHand(&spec);
+    Handle stream = openStream(kProjBufMemory, text, kProjBufRead);
     benchmark::DoNotOptimize(SearchType(stream, kTag));
     CloseProjBufHand(stream);
   }

@@ -285,27 +285,14 @@ OSErr readHandleSize(ProjStream &in, Handle *out) {
   return noErr;
 }
 
-OSErr readPointerHex(ProjStream &in, Ptr *out) {
+namespace {
+
+// The "size,HEX" text of Y and Z as a new Handle; null when the value is
+// empty (a null block); `mismatch` when the digits do not match the size.
+OSErr readHexHandle(ProjStream &in, OSErr mismatch, Handle *out) {
   const SizeToken size = readSize(in);
   if (!size.present) {
     *out = nullptr;
-    return noErr;
-  }
-  if (const OSErr error = checkFollowing(in, size.value, 2)) return error;
-  Ptr p = NewPtr(size.value);
-  if (!p) return memFullErr;
-  if (!readHexInto(in, p, size.value)) {
-    DisposePtr(p);
-    return in.errorOr(kPackShortSection);
-  }
-  *out = p;
-  return noErr;
-}
-
-OSErr readHandleHex(ProjStream &in, Handle *h) {
-  const SizeToken size = readSize(in);
-  if (!size.present) {
-    *h = nullptr;
     return noErr;
   }
   if (const OSErr error = checkFollowing(in, size.value, 2)) return error;
@@ -313,17 +300,51 @@ OSErr readHandleHex(ProjStream &in, Handle *h) {
   if (!read) return memFullErr;
   if (!readHexInto(in, *read, size.value)) {
     DisposeHandle(read);
-    return in.errorOr(kPackZHexMismatch);
+    return in.errorOr(mismatch);
   }
-  if (!*h) {
+  *out = read;
+  return noErr;
+}
+
+// Copies a block read as a Handle into *to, sized to it, and frees it.
+OSErr moveBytes(Handle read, char *to) {
+  const int32_t size = GetHandleSize(read);
+  if (size > 0) std::memcpy(to, *read, static_cast<size_t>(size));
+  DisposeHandle(read);
+  return noErr;
+}
+
+}  // namespace
+
+OSErr readPointerHex(ProjStream &in, Ptr *out) {
+  Handle read = nullptr;
+  if (const OSErr error = readHexHandle(in, kPackShortSection, &read)) return error;
+  if (!read) {
+    *out = nullptr;
+    return noErr;
+  }
+  Ptr p = NewPtr(GetHandleSize(read));
+  if (!p) {
+    DisposeHandle(read);
+    return memFullErr;
+  }
+  *out = p;
+  return moveBytes(read, p);
+}
+
+OSErr readHandleHex(ProjStream &in, Handle *h) {
+  Handle read = nullptr;
+  if (const OSErr error = readHexHandle(in, kPackZHexMismatch, &read)) return error;
+  if (!read || !*h) {
     *h = read;
     return noErr;
   }
   // The Handle already in the field keeps its identity: resized, refilled.
-  const OSErr error = SetHandleSize(*h, size.value) != 0 ? memFullErr : noErr;
-  if (error == noErr && size.value > 0) std::memcpy(**h, *read, static_cast<size_t>(size.value));
-  DisposeHandle(read);
-  return error;
+  if (SetHandleSize(*h, GetHandleSize(read)) != 0) {
+    DisposeHandle(read);
+    return memFullErr;
+  }
+  return moveBytes(read, **h);
 }
 
 }  // namespace luma::persist

@@ -1,8 +1,5 @@
 // Byte blocks inside Handles, raw blocks in plug-ins' files, and motion
 // settings as text.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "persist_test_support.hpp"
@@ -44,24 +41,9 @@ TEST_F(Blocks, PackAndUnpackAtAnAdvancingOffset) {
 
 class RawBlocks : public PersistTest {
  protected:
-  void SetUp() override {
-    PersistTest::SetUp();
-    fd_ = ::mkstemp(path_);
-    ASSERT_GE(fd_, 0);
-  }
-  void TearDown() override {
-    ::close(fd_);
-    ::unlink(path_);
-    PersistTest::TearDown();
-  }
-  void rewind() { ::lseek(fd_, 0, SEEK_SET); }
-  void replace(const std::string &bytes) {
-    ASSERT_EQ(::ftruncate(fd_, 0), 0);
-    ASSERT_EQ(::pwrite(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    rewind();
-  }
-  char path_[32] = "/tmp/packing-raw-XXXXXX";
-  int fd_ = -1;
+  void rewind() { ::lseek(file_.fd(), 0, SEEK_SET); }
+  const persist_test::ScratchFile file_;
+  const int fd_ = file_.fd();
 };
 
 TEST_F(RawBlocks, HandlesRoundTripWithTheirLength) {
@@ -93,28 +75,25 @@ TEST_F(RawBlocks, HandlesRoundTripWithTheirLength) {
   DisposeHandle(empty);
 }
 
-// Lengths that no file of this size holds are refused before allocating.
+// Lengths that no file of this size holds are refused before allocating,
+// by both the load and the skip.
 TEST_F(RawBlocks, DamagedLengthsAreRefused) {
-  struct Case {
-    const char *name;
-    std::string bytes;
-    OSErr load;
-    OSErr skip;
+  const std::pair<const char *, std::string> cases[] = {
+      {"below -1", std::string("\xFE\xFF\xFF\xFF", 4) + "abc"},
+      {"2^31", std::string("\x00\x00\x00\x80", 4) + "abc"},
+      {"past the end", std::string("\x04\x00\x00\x00", 4) + "abc"},
+      {"a cut length", std::string("\x04\x00", 2)},
   };
-  const Case cases[] = {
-      {"below -1", std::string("\xFE\xFF\xFF\xFF", 4) + "abc", eofErr, eofErr},
-      {"2^31", std::string("\x00\x00\x00\x80", 4) + "abc", eofErr, eofErr},
-      {"past the end", std::string("\x04\x00\x00\x00", 4) + "abc", eofErr, eofErr},
-      {"a cut length", std::string("\x04\x00", 2), eofErr, eofErr},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    replace(c.bytes);
-    Handle read = reinterpret_cast<Handle>(&read);
-    EXPECT_EQ(LoadHandle(fd_, &read), c.load);
+  for (const auto &[name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    file_.replace(bytes);
+    Handle read = NewHandle(0);
+    const Handle before = read;
+    EXPECT_EQ(LoadHandle(fd_, &read), eofErr);
     EXPECT_EQ(read, nullptr);
+    DisposeHandle(before);
     rewind();
-    EXPECT_EQ(SkipHandle(fd_), c.skip);
+    EXPECT_EQ(SkipHandle(fd_), eofErr);
   }
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lumacore/files.h"
 #include "lumacore/memory.h"
@@ -25,9 +27,47 @@ inline std::string textOf(Handle h) {
   return {*h, static_cast<size_t>(GetHandleSize(h))};
 }
 
+// A scratch file, open for reading and writing, removed with the object.
+class ScratchFile {
+ public:
+  ScratchFile() : fd_(::mkstemp(path_)) { EXPECT_GE(fd_, 0); }
+  ~ScratchFile() {
+    ::close(fd_);
+    ::unlink(path_);
+  }
+  ScratchFile(const ScratchFile &) = delete;
+  ScratchFile &operator=(const ScratchFile &) = delete;
+  int fd() const { return fd_; }
+  std::string contents() const {
+    std::string bytes(static_cast<size_t>(::lseek(fd_, 0, SEEK_END)), '\0');
+    EXPECT_EQ(::pread(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    return bytes;
+  }
+  // The file holds these bytes alone, and its position is at the start.
+  void replace(const std::string &bytes) const {
+    EXPECT_EQ(::ftruncate(fd_, 0), 0);
+    EXPECT_EQ(::pwrite(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ::lseek(fd_, 0, SEEK_SET);
+  }
+
+ private:
+  char path_[32] = "/tmp/persist-test-XXXXXX";
+  int fd_;
+};
+
 class PersistTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(InitMemoryMgr(), noErr); }
+
+  // Blocks freed with the test.
+  Handle keep(Handle h) {
+    handles_.push_back(h);
+    return h;
+  }
+  Ptr keep(Ptr p) {
+    pointers_.push_back(p);
+    return p;
+  }
 
   // Runs write on a memory write stream and gives all that it wrote.
   template <typename Write>
@@ -53,7 +93,11 @@ class PersistTest : public ::testing::Test {
     return readStream_;
   }
 
-  void TearDown() override { closeReading(); }
+  void TearDown() override {
+    closeReading();
+    for (Handle h : handles_) DisposeHandle(h);
+    for (Ptr p : pointers_) DisposePtr(p);
+  }
 
  private:
   void closeReading() {
@@ -64,6 +108,8 @@ class PersistTest : public ::testing::Test {
 
   Handle readData_ = nullptr;
   Handle readStream_ = nullptr;
+  std::vector<Handle> handles_;
+  std::vector<Ptr> pointers_;
 };
 
 }  // namespace persist_test

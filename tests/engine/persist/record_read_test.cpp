@@ -1,9 +1,6 @@
 // Reading records from text that ends early, lies about its sizes or does
 // not fit its field: the result, what the record keeps, and that nothing
 // outside the record's block is written or allocated for it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -118,9 +115,8 @@ TEST_F(RecordRead, AStringListMustHoldWhatItAnnounces) {
 // Behind the bound of the remaining bytes, a size above the cap is refused
 // as out of memory even when the data is that long (a sparse file).
 TEST_F(RecordRead, SizesAboveTheCapAreRefused) {
-  char path[] = "/tmp/packing-cap-XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
+  const persist_test::ScratchFile file;
+  const int fd = file.fd();
   const std::string head = "[TEST]\r\nv=" + std::to_string(kPackMaxBlockBytes + 1) + ",";
   ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
   ASSERT_EQ(::ftruncate(fd, int64_t{kPackMaxBlockBytes} * 2 + 4096), 0);
@@ -134,8 +130,6 @@ TEST_F(RecordRead, SizesAboveTheCapAreRefused) {
   EXPECT_EQ(field, 0u);
   EXPECT_LT(largest.bytes(), 1u << 20);
   CloseProjBufHand(s);
-  ::close(fd);
-  ::unlink(path);
 }
 
 // A text field keeps at most count - 1 characters and its zero, and never

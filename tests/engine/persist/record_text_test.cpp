@@ -87,23 +87,11 @@ class RecordText : public PersistTest {
     r.h = keep(handleOf("a\r\nb"));
     r.m = keep(handleOf(std::string_view("ab\0c\0", 5)));
     r.w = keep(NewHandle(3));
-    r.y = pointerOf("\x01\xAB");
-    pointers_.push_back(r.y);
+    r.y = keep(pointerOf("\x01\xAB"));
     r.z = keep(handleOf("\xFF"));
     r.omitted = 42;
     return r;
   }
-  Handle keep(Handle h) {
-    handles_.push_back(h);
-    return h;
-  }
-  void TearDown() override {
-    for (Handle h : handles_) DisposeHandle(h);
-    for (Ptr p : pointers_) DisposePtr(p);
-    PersistTest::TearDown();
-  }
-  std::vector<Handle> handles_;
-  std::vector<Ptr> pointers_;
 };
 
 constexpr const char *kAllText =
@@ -157,8 +145,7 @@ TEST_F(RecordText, EveryCodeReadsBackItsValue) {
   EXPECT_EQ(textOf(keep(read.m)), std::string_view("ab\0c\0", 5));
   ASSERT_NE(keep(read.w), nullptr);
   EXPECT_EQ(textOf(read.w), std::string(3, '\0')) << "W makes a cleared block of the size";
-  ASSERT_NE(read.y.get(), nullptr);
-  pointers_.push_back(read.y);
+  ASSERT_NE(keep(read.y.get()), nullptr);
   EXPECT_EQ(std::string_view(read.y, GetPtrSize(read.y)), "\x01\xAB");
   EXPECT_EQ(textOf(keep(read.z)), "\xFF");
   EXPECT_EQ(read.omitted, 0) << "an omitted field is not read";
@@ -184,8 +171,7 @@ TEST_F(RecordText, NullAndEmptyBlocksKeepTheirState) {
     SCOPED_TRACE(c.name);
     uint32_t field = 0;
     if (!c.null) {
-      field = c.type[0] == 'Y' ? Ptr32(NewPtr(0)).bits() : Handle32(keep(NewHandle(0))).bits();
-      if (c.type[0] == 'Y') pointers_.push_back(luma::loadField32<Ptr>(&field, 0));
+      field = c.type[0] == 'Y' ? Ptr32(keep(NewPtr(0))).bits() : Handle32(keep(NewHandle(0))).bits();
     }
     EXPECT_EQ(written([&](Handle s) { EXPECT_EQ(WriteStruct(s, kTest, c.type, "v", sizes, &field), noErr); }),
               std::string("[TEST]\r\n") + c.text);
@@ -194,10 +180,9 @@ TEST_F(RecordText, NullAndEmptyBlocksKeepTheirState) {
     if (c.null) {
       EXPECT_EQ(read, 0u);
     } else if (c.type[0] == 'Y') {
-      const Ptr p = luma::loadField32<Ptr>(&read, 0);
+      const Ptr p = keep(luma::loadField32<Ptr>(&read, 0));
       ASSERT_NE(p, nullptr);
       EXPECT_EQ(GetPtrSize(p), 0);
-      pointers_.push_back(p);
     } else {
       const Handle h = keep(luma::loadField32<Handle>(&read, 0));
       ASSERT_NE(h, nullptr);
@@ -345,14 +330,13 @@ TEST_F(RecordText, HexadecimalBlocks) {
   struct {
     Ptr32 y;
     Handle32 z;
-  } blocks{pointerOf(std::string_view("\x00\x7F\x80\xFF", 4)), keep(handleOf("\x12\xab"))};
-  pointers_.push_back(blocks.y);
+  } blocks{keep(pointerOf(std::string_view("\x00\x7F\x80\xFF", 4))), keep(handleOf("\x12\xab"))};
   const std::string text = "[TEST]\r\ny=4,007F80FF\r\nz=2,12AB\r\n";
   EXPECT_EQ(written([&](Handle s) { EXPECT_EQ(WriteStruct(s, kTest, "YZ", "y,z", sizes, &blocks), noErr); }), text);
 
   decltype(blocks) read{};
   ASSERT_EQ(ReadStruct(reading("[TEST]\r\ny=4,007f80ff\r\nz=2,12ab\r\n"), kTest, "YZ", sizes, &read), noErr);
-  pointers_.push_back(read.y);
+  keep(read.y.get());
   EXPECT_EQ(std::string_view(read.y, 4), std::string_view("\x00\x7F\x80\xFF", 4));
   EXPECT_EQ(textOf(keep(read.z)), "\x12\xab");
 

@@ -16,18 +16,7 @@ using persist_test::textOf;
 
 constexpr FourCC kSett = LUMA_FOURCC('S', 'E', 'T', 'T');
 
-class SettingsStream : public PersistTest {
- protected:
-  void TearDown() override {
-    for (Handle h : handles_) DisposeHandle(h);
-    PersistTest::TearDown();
-  }
-  Handle keep(Handle h) {
-    handles_.push_back(h);
-    return h;
-  }
-  std::vector<Handle> handles_;
-};
+using SettingsStream = PersistTest;
 
 uint32_t bitsOf(float value) {
   uint32_t bits;
@@ -40,7 +29,7 @@ TEST_F(SettingsStream, EachCallWritesItsLine) {
   const LPoint point{-5, 6};
   const Handle text = keep(handleOf("two\r\nlines"));
   const Handle list = keep(handleOf(std::string_view("a\0bc\0", 5)));
-  const Ptr block = NewPtr(2);
+  const Ptr block = keep(NewPtr(2));
   block[0] = 0x0F;
   block[1] = static_cast<char>(0xF0);
   const int16_t key[3] = {7, -8, 9};
@@ -81,7 +70,6 @@ TEST_F(SettingsStream, EachCallWritesItsLine) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(written([&](Handle s) { EXPECT_EQ(c.write(s), noErr); }), std::string(c.expected) + "\r\n");
   }
-  DisposePtr(block);
 }
 
 // A section written value by value reads back value by value; the names

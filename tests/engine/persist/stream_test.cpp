@@ -1,8 +1,5 @@
 // The buffered stream over files and memory, and moving between sections:
 // the searches, the section index and the invalidation of sections.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -12,36 +9,12 @@ namespace {
 
 using persist_test::handleOf;
 using persist_test::PersistTest;
+using persist_test::ScratchFile;
 using persist_test::textOf;
 
 constexpr FourCC kAaaa = LUMA_FOURCC('A', 'A', 'A', 'A');
 constexpr FourCC kBbbb = LUMA_FOURCC('B', 'B', 'B', 'B');
 constexpr FourCC kCccc = LUMA_FOURCC('C', 'C', 'C', 'C');
-
-// A scratch file, opened for reading and writing.
-class ScratchFile {
- public:
-  ScratchFile() : fd_(::mkstemp(path_)) {}
-  ~ScratchFile() {
-    ::close(fd_);
-    ::unlink(path_);
-  }
-  int fd() const { return fd_; }
-  std::string contents() const {
-    std::string bytes(static_cast<size_t>(::lseek(fd_, 0, SEEK_END)), '\0');
-    EXPECT_EQ(::pread(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    return bytes;
-  }
-  void replace(const std::string &bytes) const {
-    EXPECT_EQ(::ftruncate(fd_, 0), 0);
-    EXPECT_EQ(::pwrite(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    ::lseek(fd_, 0, SEEK_SET);
-  }
-
- private:
-  char path_[32] = "/tmp/packing-stream-XXXXXX";
-  int fd_;
-};
 
 Handle fileStream(int fd, int32_t mode, int32_t bufferSize = kProjBufSize, bool truncate = true) {
   ProjBufSpec spec{fd, bufferSize, mode, 0, nullptr};
@@ -67,15 +40,6 @@ class StreamTest : public PersistTest {
     }
     return list;
   }
-  Handle keep(Handle h) {
-    handles_.push_back(h);
-    return h;
-  }
-  void TearDown() override {
-    for (Handle h : handles_) DisposeHandle(h);
-    PersistTest::TearDown();
-  }
-  std::vector<Handle> handles_;
 };
 
 // Whatever the buffer size, the same records give the same bytes and read
