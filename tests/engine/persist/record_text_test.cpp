@@ -118,6 +118,9 @@ constexpr const char *kAllText =
     "o=\r\n";
 
 TEST_F(RecordText, EveryCodeWritesItsText) {
+  EXPECT_EQ(CheckPackingSize(kAllSizes.data()), static_cast<int32_t>(sizeof(AllCodes)))
+      << "the table from the offsets covers the record, gaps included";
+  EXPECT_EQ(CheckPackingSize(nullptr), 0);
   const AllCodes record = sample();
   EXPECT_EQ(written([&](Handle s) { EXPECT_EQ(WriteStruct(s, kTest, kAllType, kAllNames, kAllSizes.data(), &record), noErr); }),
             kAllText);
