@@ -256,26 +256,30 @@ TEST_F(RecordText, CountsArraysAndNames) {
 // "{" walks into the block of the Handle that follows, "}" comes back
 // after the Handle field.
 TEST_F(RecordText, BracesWalkTheDataOfAHandle) {
+  // The Handle at offset 2 is a field of bytes: a Handle32 there would be
+  // a misaligned object.
 #pragma pack(push, 1)
   struct Holder {
     int16_t id;
-    Handle32 data;
+    uint32_t data;
     int16_t after;
   };
 #pragma pack(pop)
   const int32_t inner[2] = {-1, 2};
-  Holder holder{5, keep(handleOf(std::string_view(reinterpret_cast<const char *>(inner), sizeof inner))), 9};
+  Holder holder{5, 0, 9};
+  luma::storeField32(&holder.data, 0, keep(handleOf(std::string_view(reinterpret_cast<const char *>(inner), sizeof inner))));
   const int32_t sizes[] = {2, 4, 4, 2, 0};
   const std::string text = "[TEST]\r\nid=5\r\nfirst=-1\r\nsecond=2\r\nafter=9\r\n";
   EXPECT_EQ(written([&](Handle s) {
               EXPECT_EQ(WriteStruct(s, kTest, "S{LL}S", "id,first,second,after", sizes, &holder), noErr);
             }),
             text);
-  Holder read{0, keep(NewHandleClear(8)), 0};
+  Holder read{0, 0, 0};
+  luma::storeField32(&read.data, 0, keep(NewHandleClear(8)));
   ASSERT_EQ(ReadStruct(reading(text), kTest, "S{LL}S", sizes, &read), noErr);
   EXPECT_EQ(read.id, 5);
   EXPECT_EQ(read.after, 9);
-  EXPECT_EQ(textOf(read.data), textOf(holder.data));
+  EXPECT_EQ(textOf(luma::loadField32<Handle>(&read.data, 0)), textOf(luma::loadField32<Handle>(&holder.data, 0)));
 }
 
 // Switches LC_NUMERIC to a locale whose decimal separator is ',' (made
