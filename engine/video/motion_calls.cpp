@@ -1,6 +1,5 @@
 // The exported calls on motion settings, paths and their geometry, over the
 // engine's handles.
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -13,25 +12,6 @@
 
 namespace luma::video::motion {
 namespace {
-
-constexpr std::array<int32_t, kMotionHeaderPackingEntries> kHeaderSizes{4, 2, 2, 2, 2};
-// spot, six shorts, fracH, fracV, spotfrac, ratio, code, dest.
-constexpr std::array<int32_t, kMotionPointPackingEntries> kPointSizes{4, 2, 2, 2, 2, 2, 2, 1, 1, 4, 4, 4, 16};
-
-constexpr int32_t sum(std::span<const int32_t> sizes) {
-  int32_t total = 0;
-  for (int32_t s : sizes) total += s;
-  return total;
-}
-static_assert(sum(kHeaderSizes) == sizeof(MotionHeader) && sum(kPointSizes) == sizeof(MotionPoint),
-              "the size tables cover the records");
-
-int32_t writeTable(int32_t *sizes, std::span<const int32_t> table) {
-  if (!sizes) return 0;
-  std::copy(table.begin(), table.end(), sizes);
-  sizes[table.size()] = 0;
-  return static_cast<int32_t>(table.size());
-}
 
 std::optional<SettingsView> settingsOf(Handle settings) {
   if (!settings || !*settings) return std::nullopt;
@@ -53,9 +33,6 @@ Handle handleOf(const std::vector<T> &items) {
 using namespace luma::video::motion;
 
 extern "C" {
-
-LUMA_API int32_t FindMotionHeaderPacking(int32_t *sizes) { return writeTable(sizes, kHeaderSizes); }
-LUMA_API int32_t FindMotionPointPacking(int32_t *sizes) { return writeTable(sizes, kPointSizes); }
 
 LUMA_API void CalcMotionPoint(Handle points, int32_t time, int32_t duration, MotionComputedPoint *out,
                               const LRect *bounds, int32_t renderFlags) {

@@ -101,21 +101,17 @@ LUMA_STATIC_ASSERT(offsetof(MotionComputedPoint, zoom) == 8 && offsetof(MotionCo
                    "computed point fields");
 
 /* ---- Project file --------------------------------------------------------
-   The header's and each point's packing descriptors (tag, type string,
-   field names), and their size tables. */
-#define LUMA_MOTION_HEADER_TAG "MOT5"
+   The header's and each point's section tag, type string and field names
+   (CodeXPMotionRecord, lumacore/packing.h, writes and reads them). */
+enum {
+  kMotionHeaderTag = LUMA_FOURCC('M', 'O', 'T', '5'),
+  kMotionPointTag = LUMA_FOURCC('M', 'O', 'P', 'T')
+};
 #define LUMA_MOTION_HEADER_TYPES "LS4"
 #define LUMA_MOTION_HEADER_NAMES "colr,smooth,fillA,smoothMethod,count"
-#define LUMA_MOTION_POINT_TAG "MOPT"
 #define LUMA_MOTION_POINT_TYPES "S[2]S6C2S[2]LTS[8]"
 #define LUMA_MOTION_POINT_NAMES \
   "spot,hasfrac,zoom,motionMethod,time,delay,rot,fracH,fracV,spotfrac,ratio,code,dest"
-
-enum { kMotionHeaderPackingEntries = 5, kMotionPointPackingEntries = 13 };
-/* Byte sizes of the fields in order and a closing 0 (sizes holds the count
-   + 1 entries); returns the count. */
-LUMA_API int32_t FindMotionHeaderPacking(int32_t *sizes);
-LUMA_API int32_t FindMotionPointPacking(int32_t *sizes);
 
 /* ---- Frames --------------------------------------------------------------- */
 

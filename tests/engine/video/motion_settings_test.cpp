@@ -1,4 +1,4 @@
-// Motion settings as stored: their packing tables, reading damaged blocks,
+// Motion settings as stored: reading damaged blocks,
 // reference units, the conversion of points to another frame ratio and the
 // expansion of delays.
 #include "engine/video/motion_settings.hpp"
@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string_view>
 
 #include "lumacore/render_contexts.h"
 #include "motion_test_support.hpp"
@@ -15,49 +14,6 @@ namespace {
 
 using namespace luma::video::motion;
 using motiontest::point;
-
-size_t namesIn(std::string_view names) { return static_cast<size_t>(std::ranges::count(names, ',')) + 1; }
-
-TEST(MotionPacking, TablesCoverTheRecordsFieldByFieldAndMatchTheNames) {
-  int32_t header[kMotionHeaderPackingEntries + 1], point[kMotionPointPackingEntries + 1];
-  ASSERT_EQ(FindMotionHeaderPacking(header), kMotionHeaderPackingEntries);
-  ASSERT_EQ(FindMotionPointPacking(point), kMotionPointPackingEntries);
-  EXPECT_EQ(header[kMotionHeaderPackingEntries], 0);
-  EXPECT_EQ(point[kMotionPointPackingEntries], 0);
-  EXPECT_EQ(namesIn(LUMA_MOTION_HEADER_NAMES), size_t{kMotionHeaderPackingEntries});
-  EXPECT_EQ(namesIn(LUMA_MOTION_POINT_NAMES), size_t{kMotionPointPackingEntries});
-  // Each named field starts where the sizes before it end.
-  const size_t headerStarts[] = {0, offsetof(MotionHeader, smooth), offsetof(MotionHeader, fillA),
-                                 offsetof(MotionHeader, smoothMethod), offsetof(MotionHeader, count),
-                                 sizeof(MotionHeader)};
-  const size_t pointStarts[] = {0,
-                                offsetof(MotionPoint, hasfrac),
-                                offsetof(MotionPoint, zoom),
-                                offsetof(MotionPoint, motionMethod),
-                                offsetof(MotionPoint, time),
-                                offsetof(MotionPoint, delay),
-                                offsetof(MotionPoint, rot),
-                                offsetof(MotionPoint, fracH),
-                                offsetof(MotionPoint, fracV),
-                                offsetof(MotionPoint, spotfrac),
-                                offsetof(MotionPoint, ratio),
-                                offsetof(MotionPoint, code),
-                                offsetof(MotionPoint, dest),
-                                sizeof(MotionPoint)};
-  size_t at = 0;
-  for (int i = 0; i < kMotionHeaderPackingEntries; ++i) {
-    EXPECT_EQ(at, headerStarts[i]) << "header field " << i;
-    at += static_cast<size_t>(header[i]);
-  }
-  EXPECT_EQ(at, headerStarts[kMotionHeaderPackingEntries]);
-  at = 0;
-  for (int i = 0; i < kMotionPointPackingEntries; ++i) {
-    EXPECT_EQ(at, pointStarts[i]) << "point field " << i;
-    at += static_cast<size_t>(point[i]);
-  }
-  EXPECT_EQ(at, pointStarts[kMotionPointPackingEntries]);
-  EXPECT_EQ(FindMotionPointPacking(nullptr), 0);
-}
 
 TEST(MotionSettings, DamagedBlocksAreReadWithinTheirBytes) {
   std::vector<char> block(sizeof(MotionHeader) + 2 * sizeof(MotionPoint) + 10);
