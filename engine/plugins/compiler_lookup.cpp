@@ -1,0 +1,104 @@
+// The lookups over the compiler tables.
+#include <cstring>
+
+#include "engine/plugins/compiler_tables.hpp"
+#include "lumacore/compiler_host.h"
+
+namespace luma::compilers {
+namespace {
+
+template <class Record>
+Boolean deliver(bool found, const Record &record, Record *out) {
+  if (out != nullptr) std::memcpy(out, &record, sizeof record);
+  return found ? 1 : 0;
+}
+
+template <class Record, class Match>
+Boolean findIn(const SlotTable<Record> &table, Match match, Record *out) {
+  Record record;
+  const bool found = table.find(match, record) >= 0;
+  return deliver(found, record, out);
+}
+
+// Walks the custom compilers: the index-th is copied into out (zeroed when
+// there is none), and their number is returned.
+int32_t customCompilers(int32_t index, CompilerRec &out) {
+  std::memset(&out, 0, sizeof out);
+  int32_t count = 0;
+  CompilerRec record;
+  for (int32_t at = 0; kCompilerTable.at(at, record); ++at) {
+    if (record.custom == 0) continue;
+    if (count++ == index) out = record;
+  }
+  return count;
+}
+
+}  // namespace
+}  // namespace luma::compilers
+
+using namespace luma::compilers;
+
+extern "C" {
+
+Boolean GetIndexedCompilerEntry(int32_t index, CompilerRec *out) {
+  CompilerRec record;
+  return deliver(kCompilerTable.at(index, record), record, out);
+}
+
+Boolean GetIndexedCompilerSubTypeEntry(int32_t index, CompilerSubtypeRec *out) {
+  CompilerSubtypeRec record;
+  return deliver(kSubtypeTable.at(index, record), record, out);
+}
+
+Boolean GetIndexedCompilerAudioEntry(int32_t index, CompilerAudioRec *out) {
+  CompilerAudioRec record;
+  return deliver(kAudioTable.at(index, record), record, out);
+}
+
+int32_t GetCompilerCount(void) { return kCompilerTable.count(); }
+
+Boolean GetIndexedCustomCompilerEntry(int32_t index, CompilerRec *out) {
+  CompilerRec record;
+  const bool found = index >= 0 && customCompilers(index, record) > index;
+  return deliver(found, record, out);
+}
+
+int32_t GetCustomCompilerCount(void) {
+  CompilerRec record;
+  return customCompilers(-1, record);
+}
+
+Boolean FindCompiler(FourCC fileType, FourCC classID, CompilerRec *out) {
+  CompilerRec record;
+  // An exact class wins over the file type's compiler for any class, even
+  // when that one was reported first.
+  int32_t at = kCompilerTable.find([&](const CompilerRec &r) { return r.fileType == fileType && r.classID == classID; },
+                                   record);
+  if (at < 0) {
+    at = kCompilerTable.find([&](const CompilerRec &r) { return r.fileType == fileType && r.classID == kAnyClassID; },
+                             record);
+  }
+  return deliver(at >= 0, record, out);
+}
+
+Boolean FindCompilerSubtype(int16_t fileNumber, FourCC fileType, FourCC classID, FourCC subtype,
+                            CompilerSubtypeRec *out) {
+  return findIn(
+      kSubtypeTable,
+      [&](const CompilerSubtypeRec &r) {
+        return r.fileNumber == fileNumber && r.subtype == subtype && r.classID == classID && r.fileType == fileType;
+      },
+      out);
+}
+
+Boolean FindCompilerAudioCompressor(int16_t fileNumber, FourCC fileType, FourCC classID, FourCC code,
+                                    CompilerAudioRec *out) {
+  return findIn(
+      kAudioTable,
+      [&](const CompilerAudioRec &r) {
+        return r.fileNumber == fileNumber && r.code == code && r.classID == classID && r.fileType == fileType;
+      },
+      out);
+}
+
+}  // extern "C"
