@@ -5,19 +5,20 @@
 # through a file-type table.
 foreach(name a b)
   string(TOUPPER ${name} upper)
-  scendra_add_plugin(test_importer_${name}
+  scripted_test_module(test_importer_${name}
     SOURCES fixtures/importers/test_importer.c
     RESOURCES fixtures/importers/importer_${name}.rsc)
   target_compile_definitions(test_importer_${name} PRIVATE IMPORTER_KEY="TIM${upper}")
 endforeach()
 # And a media-access module ('TIMD') from the same source.
-scendra_add_plugin(test_media_access
+scripted_test_module(test_media_access
   SOURCES fixtures/importers/test_importer.c
   RESOURCES fixtures/importers/media_access.rsc)
 target_compile_definitions(test_media_access PRIVATE IMPORTER_KEY="TIMD" MEDIA_ACCESS=1)
 
 luma_test(importer_host_tests
   SOURCES
+    plugin_host_support.cpp
     importer_host_support.cpp
     importer_calls_test.cpp
     importer_info_test.cpp
