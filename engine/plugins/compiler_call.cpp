@@ -9,6 +9,7 @@
 #include "engine/plugins/compiler_progress.hpp"
 #include "engine/plugins/compiler_session.hpp"
 #include "engine/plugins/plugin_entry_call.hpp"
+#include "engine/plugins/slot_table.hpp"
 #include "engine/video/palette.hpp"
 #include "lumacore/compiler_host.h"
 #include "lumacore/globals.h"
@@ -81,15 +82,11 @@ CompilerStdParms *standardParameters() {
   static const CompilerFileFuncs files{checkInUse};
   static const CompilerFuncs funcs{&classData, &source, &compile, nullptr, &memory, &progress, &files};
   static CompilerStdParms parms{};
-  // Filled again after the slots were cleared (a new start of the engine in
-  // the same process).
-  if (GetAGlobal(kSlotCompilerStdParms) == 0) {
-    parms.interfaceVersion = kCompilerInterfaceVersion;
-    parms.funcs = &funcs;
-    parms.utilities = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
-    SetAGlobal(kSlotCompilerStdParms, reinterpret_cast<intptr_t>(&parms));
-  }
-  return reinterpret_cast<CompilerStdParms *>(GetAGlobal(kSlotCompilerStdParms));
+  return publishedRecord(kSlotCompilerStdParms, parms, [](CompilerStdParms &record) {
+    record.interfaceVersion = kCompilerInterfaceVersion;
+    record.funcs = &funcs;
+    record.utilities = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
+  });
 }
 
 }  // namespace luma::compilers

@@ -13,10 +13,18 @@ Boolean deliver(bool found, const Record &record, Record *out) {
   return found ? 1 : 0;
 }
 
-template <class Record, class Match>
-Boolean findIn(const SlotTable<Record> &table, Match match, Record *out) {
+// The first subtype or compressor of the compiler (file number, file type,
+// class) with that code.
+template <class Record, class Code>
+Boolean findOwned(const SlotTable<Record> &table, int16_t fileNumber, FourCC fileType, FourCC classID, FourCC code,
+                  Code codeOf, Record *out) {
   Record record;
-  const bool found = table.find(match, record) >= 0;
+  const bool found = table.find(
+                         [&](const Record &r) {
+                           return r.fileNumber == fileNumber && codeOf(r) == code && r.classID == classID &&
+                                  r.fileType == fileType;
+                         },
+                         record) >= 0;
   return deliver(found, record, out);
 }
 
@@ -25,11 +33,9 @@ Boolean findIn(const SlotTable<Record> &table, Match match, Record *out) {
 int32_t customCompilers(int32_t index, CompilerRec &out) {
   std::memset(&out, 0, sizeof out);
   int32_t count = 0;
-  CompilerRec record;
-  for (int32_t at = 0; kCompilerTable.at(at, record); ++at) {
-    if (record.custom == 0) continue;
-    if (count++ == index) out = record;
-  }
+  kCompilerTable.forEach([&](const CompilerRec &record) {
+    if (record.custom != 0 && count++ == index) out = record;
+  });
   return count;
 }
 
@@ -83,22 +89,14 @@ Boolean FindCompiler(FourCC fileType, FourCC classID, CompilerRec *out) {
 
 Boolean FindCompilerSubtype(int16_t fileNumber, FourCC fileType, FourCC classID, FourCC subtype,
                             CompilerSubtypeRec *out) {
-  return findIn(
-      kSubtypeTable,
-      [&](const CompilerSubtypeRec &r) {
-        return r.fileNumber == fileNumber && r.subtype == subtype && r.classID == classID && r.fileType == fileType;
-      },
-      out);
+  return findOwned(
+      kSubtypeTable, fileNumber, fileType, classID, subtype, [](const CompilerSubtypeRec &r) { return r.subtype; }, out);
 }
 
 Boolean FindCompilerAudioCompressor(int16_t fileNumber, FourCC fileType, FourCC classID, FourCC code,
                                     CompilerAudioRec *out) {
-  return findIn(
-      kAudioTable,
-      [&](const CompilerAudioRec &r) {
-        return r.fileNumber == fileNumber && r.code == code && r.classID == classID && r.fileType == fileType;
-      },
-      out);
+  return findOwned(
+      kAudioTable, fileNumber, fileType, classID, code, [](const CompilerAudioRec &r) { return r.code; }, out);
 }
 
 }  // extern "C"

@@ -87,11 +87,10 @@ void InitCompilers(void) {
 }
 
 void CompilerShutdown(void) {
-  CompilerRec compiler;
-  for (int32_t index = 0; kCompilerTable.at(index, compiler); ++index) {
+  kCompilerTable.forEach([](const CompilerRec &compiler) {
     CallCompiler(compiler.fileNumber, compShutdown, 0, 0);
     luma::letPluginGo(compiler.fileNumber);
-  }
+  });
   kCompilerTable.dispose();
   kSubtypeTable.dispose();
   kAudioTable.dispose();

@@ -56,18 +56,14 @@ int32_t callMediaAccess(FourCC key, int32_t selector, intptr_t a, intptr_t b, in
 }
 
 ImporterStdParms *standardParameters() {
-  // One record for the process; the slot is filled again after the slots
-  // were cleared (a new start of the engine in the same process).
   static const ClassDataSuite classData{SetClassData, GetClassData};
   static const ImporterFuncs funcs{&classData, openFileForImporter, releaseFileForImporter};
   static ImporterStdParms parms{};
-  if (GetAGlobal(kSlotImporterUtilities) == 0) {
-    parms.interfaceVersion = kImporterInterfaceVersion;
-    parms.funcs = &funcs;
-    parms.utilities = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
-    SetAGlobal(kSlotImporterUtilities, reinterpret_cast<intptr_t>(&parms));
-  }
-  return reinterpret_cast<ImporterStdParms *>(GetAGlobal(kSlotImporterUtilities));
+  return publishedRecord(kSlotImporterUtilities, parms, [](ImporterStdParms &record) {
+    record.interfaceVersion = kImporterInterfaceVersion;
+    record.funcs = &funcs;
+    record.utilities = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
+  });
 }
 
 bool appendCaps(const ImporterCaps &caps) { return kCapsTable.append(caps); }

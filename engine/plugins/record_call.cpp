@@ -1,6 +1,7 @@
 #include "engine/plugins/record_call.hpp"
 
 #include "engine/plugins/plugin_entry_call.hpp"
+#include "engine/plugins/slot_table.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
 #include "lumacore/plugin_discovery.h"
@@ -12,15 +13,11 @@ const RecordCallbacks *callbacks() {
       {SetClassData, GetClassData},
       {NewPtr, SetPtrSize, GetPtrSize, DisposePtr, NewHandle, SetHandleSize, GetHandleSize, DisposeHandle}};
   static RecordCallbacks record{};
-  // Filled again after the slots were cleared (a new start of the engine in
-  // the same process).
-  if (GetAGlobal(kSlotRecordCallbacks) == 0) {
-    record.version = kRecordCallbacksVersion;
-    record.suites = &suites;
-    record.utilitySuites = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
-    SetAGlobal(kSlotRecordCallbacks, reinterpret_cast<intptr_t>(&record));
-  }
-  return reinterpret_cast<const RecordCallbacks *>(GetAGlobal(kSlotRecordCallbacks));
+  return publishedRecord(kSlotRecordCallbacks, record, [](RecordCallbacks &callbacks) {
+    callbacks.version = kRecordCallbacksVersion;
+    callbacks.suites = &suites;
+    callbacks.utilitySuites = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
+  });
 }
 
 int32_t callRecordModule(int16_t fileNumber, int32_t selector, intptr_t privateData, intptr_t parameter) {

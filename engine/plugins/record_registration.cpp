@@ -85,10 +85,9 @@ void startRecordModules(std::span<const int16_t> fileNumbers) {
 }  // namespace
 
 void disposeFormats() {
-  RecordFormatRec format;
-  for (int32_t index = 0; kFormatTable.at(index, format); ++index) {
+  kFormatTable.forEach([](const RecordFormatRec &format) {
     DisposePtr(reinterpret_cast<Ptr>(const_cast<RecordAudioFormat *>(format.audioFormats)));
-  }
+  });
   kFormatTable.dispose();
 }
 
@@ -106,12 +105,11 @@ void InitRecordModules(void) {
 
 void recordShutdown(void) {
   closeAllInstances();
-  RecordModuleRec module;
-  for (int32_t index = 0; kModuleTable.at(index, module); ++index) {
+  kModuleTable.forEach([](const RecordModuleRec &module) {
     const auto fileNumber = static_cast<int16_t>(module.identity);
     callRecordModule(fileNumber, recShutdown, 0, 0);
     luma::letPluginGo(fileNumber);
-  }
+  });
   kModuleTable.dispose();
   disposeFormats();
   SetAGlobal(kSlotRecordCallbacks, 0);

@@ -1,5 +1,5 @@
-// A table of fixed-size records kept as consecutive bytes in a Handle that
-// a global slot holds: the importers' capabilities, the compilers with
+// Records the plug-in hosts keep in global slots. A table of fixed-size
+// records is kept as consecutive bytes in a Handle that a slot holds: the importers' capabilities, the compilers with
 // their subtypes and audio compressors, the record modules with their
 // capture formats and open instances. Records are copied in and out as
 // bytes, so packed records and records with 32-bit handle fields at any
@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <type_traits>
+
+#include "lumacore/globals.h"
 
 namespace luma {
 
@@ -47,6 +49,13 @@ class SlotTable : private SlotTableBytes {
   bool at(int32_t index, Record &out) const { return copyOut(index, &out); }
   bool replace(int32_t index, const Record &record) const { return copyIn(index, &record); }
 
+  // Every record in order.
+  template <class Visit>
+  void forEach(Visit visit) const {
+    Record record;
+    for (int32_t index = 0; at(index, record); ++index) visit(record);
+  }
+
   // The index of the first record that `match` accepts, copied into out;
   // -1 (out zeroed) when none does.
   template <class Match>
@@ -58,5 +67,17 @@ class SlotTable : private SlotTableBytes {
     return -1;
   }
 };
+
+// A record of the engine's that plug-ins receive with every call, kept in
+// one static place and published in its slot on first use, and again after
+// the slots were cleared (a new start of the engine in the same process).
+template <class Record, class Fill>
+Record *publishedRecord(int32_t slot, Record &record, Fill fill) {
+  if (GetAGlobal(slot) == 0) {
+    fill(record);
+    SetAGlobal(slot, reinterpret_cast<intptr_t>(&record));
+  }
+  return reinterpret_cast<Record *>(GetAGlobal(slot));
+}
 
 }  // namespace luma

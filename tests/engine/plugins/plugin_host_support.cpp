@@ -23,6 +23,38 @@ void dropItem(FourCC, int16_t, const void *, int32_t) {}
 
 }  // namespace
 
+int32_t startEngine() {
+  InitMemoryMgr();
+  SetupGlobals();
+  SetAGlobal(kSlotOpenFileBudget, 100);
+  const int32_t engine = InitResMgr(LUMACORE_LIBRARY);
+  SetAGlobal(kSlotEngineResFile, engine);
+  return engine;
+}
+
+void makePluginTables(const fs::path &folder) {
+  InitFileQueue();
+  SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
+  SetAGlobal(kSlotImporterTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
+  luma::plugins::loadEngineFileTypes();
+  const std::string path = folder.string();
+  Ptr block = NewPtrClear(kFSSpecPathBytes);
+  std::memcpy(block, path.data(), path.size());
+  SetAGlobal(kSlotPluginsFolderPath, reinterpret_cast<intptr_t>(block));
+}
+
+void releasePluginTables() {
+  CloseUp(0);
+  KillFileQueue();
+  luma::plugins::releasePluginLists();
+  for (const int32_t slot : {kSlotHandlerTable, kSlotImporterTable}) {
+    DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(slot)));
+    SetAGlobal(slot, 0);
+  }
+  DisposePtr(reinterpret_cast<Ptr>(GetAGlobal(kSlotPluginsFolderPath)));
+  SetAGlobal(kSlotPluginsFolderPath, 0);
+}
+
 void PluginHost::SetUp() {
   root = fs::temp_directory_path() / ("scendra-plugins-" + std::to_string(getpid()) + "-" +
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -31,21 +63,10 @@ void PluginHost::SetUp() {
   setenv("SCENDRA_MODULE_SCRIPT", (root / "script.txt").c_str(), 1);
   setenv("SCENDRA_MODULE_LOG", (root / "calls.log").c_str(), 1);
   script({});
-  InitMemoryMgr();
-  SetupGlobals();
-  SetAGlobal(kSlotOpenFileBudget, 100);
-  engine_ = InitResMgr(LUMACORE_LIBRARY);
+  engine_ = startEngine();
   ASSERT_NE(engine_, -1);
-  SetAGlobal(kSlotEngineResFile, engine_);
-  InitFileQueue();
+  makePluginTables(root / "plug-ins");
   InitClipQueue();
-  SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
-  SetAGlobal(kSlotImporterTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
-  luma::plugins::loadEngineFileTypes();
-  const std::string folder = (root / "plug-ins").string();
-  Ptr block = NewPtrClear(kFSSpecPathBytes);
-  std::memcpy(block, folder.data(), folder.size());
-  SetAGlobal(kSlotPluginsFolderPath, reinterpret_cast<intptr_t>(block));
   luma::plugins::DiscoverySeams quiet{};
   quiet.readItem = noItem;
   quiet.writeItem = dropItem;
@@ -56,15 +77,7 @@ void PluginHost::TearDown() {
   for (int32_t id = -1; GetNextUsedClipID(&id, nullptr); id = -1) ClipCancel(id);
   DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotClipTable)));
   SetAGlobal(kSlotClipTable, 0);
-  CloseUp(0);
-  KillFileQueue();
-  luma::plugins::releasePluginLists();
-  for (const int32_t slot : {kSlotHandlerTable, kSlotImporterTable}) {
-    DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(slot)));
-    SetAGlobal(slot, 0);
-  }
-  DisposePtr(reinterpret_cast<Ptr>(GetAGlobal(kSlotPluginsFolderPath)));
-  SetAGlobal(kSlotPluginsFolderPath, 0);
+  releasePluginTables();
   luma::plugins::setDiscoverySeams(discoverySaved_);
   CloseResFile(engine_);
   fs::remove_all(root);

@@ -19,6 +19,16 @@ namespace plugintest {
 
 constexpr FourCC fourCC(const char (&code)[5]) { return LUMA_FOURCC(code[0], code[1], code[2], code[3]); }
 
+// The engine's memory, slots and resources (the open-file budget at 100):
+// the engine's resource file, -1 when it cannot be opened.
+int32_t startEngine();
+
+// The tables a discovery pass fills (file table, handler and importer
+// tables, the engine's file types) and the plug-ins folder it reads (slot
+// 225), made and released.
+void makePluginTables(const std::filesystem::path &folder);
+void releasePluginTables();
+
 class PluginHost : public ::testing::Test {
  protected:
   void SetUp() override;

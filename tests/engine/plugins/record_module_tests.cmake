@@ -15,17 +15,11 @@ scendra_add_plugin(recorder_without_entry
   SOURCES fixtures/discovery/discovery_module.c
   RESOURCES fixtures/record_modules/recorder_a.rsc)
 
-luma_test(record_module_host_tests
-  SOURCES
-    plugin_host_support.cpp
-    record_module_host_test.cpp
-  DEPS luma_record_modules luma_discovery luma_handlers luma_media luma_clips)
-set_target_properties(record_module_host_tests PROPERTIES ENABLE_EXPORTS ON)
-target_compile_definitions(record_module_host_tests PRIVATE
-  LUMACORE_LIBRARY="$<TARGET_FILE:lumacore>"
-  RECORDER_A_MODULE="$<TARGET_FILE:test_recorder_a>"
-  RECORDER_B_MODULE="$<TARGET_FILE:test_recorder_b>"
-  RECORDER_UNTITLED_MODULE="$<TARGET_FILE:test_recorder_untitled>"
-  RECORDER_WITHOUT_ENTRY_MODULE="$<TARGET_FILE:recorder_without_entry>")
-add_dependencies(record_module_host_tests lumacore test_recorder_a test_recorder_b test_recorder_untitled
-  recorder_without_entry)
+plugin_host_test(record_module_host_tests
+  SOURCES record_module_host_test.cpp
+  DEPS luma_record_modules luma_discovery luma_handlers luma_media luma_clips
+  MODULES
+    RECORDER_A_MODULE=test_recorder_a
+    RECORDER_B_MODULE=test_recorder_b
+    RECORDER_UNTITLED_MODULE=test_recorder_untitled
+    RECORDER_WITHOUT_ENTRY_MODULE=recorder_without_entry)
