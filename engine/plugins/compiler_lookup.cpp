@@ -76,27 +76,20 @@ int32_t GetCustomCompilerCount(void) {
 
 Boolean FindCompiler(FourCC fileType, FourCC classID, CompilerRec *out) {
   CompilerRec record;
-  // An exact class wins over the file type's compiler for any class, even
-  // when that one was reported first.
-  int32_t at = kCompilerTable.find([&](const CompilerRec &r) { return r.fileType == fileType && r.classID == classID; },
-                                   record);
-  if (at < 0) {
-    at = kCompilerTable.find([&](const CompilerRec &r) { return r.fileType == fileType && r.classID == kAnyClassID; },
-                             record);
-  }
-  return deliver(at >= 0, record, out);
+  const bool found = findByClass(kCompilerTable, fileType, classID, kAnyClassID, record) >= 0;
+  return deliver(found, record, out);
 }
 
 Boolean FindCompilerSubtype(int16_t fileNumber, FourCC fileType, FourCC classID, FourCC subtype,
                             CompilerSubtypeRec *out) {
-  return findOwned(
-      kSubtypeTable, fileNumber, fileType, classID, subtype, [](const CompilerSubtypeRec &r) { return r.subtype; }, out);
+  const auto code = [](const CompilerSubtypeRec &r) { return r.subtype; };
+  return findOwned(kSubtypeTable, fileNumber, fileType, classID, subtype, code, out);
 }
 
 Boolean FindCompilerAudioCompressor(int16_t fileNumber, FourCC fileType, FourCC classID, FourCC code,
                                     CompilerAudioRec *out) {
-  return findOwned(
-      kAudioTable, fileNumber, fileType, classID, code, [](const CompilerAudioRec &r) { return r.code; }, out);
+  const auto codeOf = [](const CompilerAudioRec &r) { return r.code; };
+  return findOwned(kAudioTable, fileNumber, fileType, classID, code, codeOf, out);
 }
 
 }  // extern "C"

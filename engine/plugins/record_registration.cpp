@@ -117,14 +117,9 @@ void recordShutdown(void) {
 
 Boolean FindRecordModule(FourCC fileType, FourCC classID, RecordModuleRec *out) {
   RecordModuleRec module;
-  int32_t at = kModuleTable.find([&](const RecordModuleRec &r) { return r.fileType == fileType && r.classID == classID; },
-                                 module);
-  if (at < 0) {
-    at = kModuleTable.find(
-        [&](const RecordModuleRec &r) { return r.fileType == fileType && r.classID == kAnyRecordClassID; }, module);
-  }
+  const bool found = luma::findByClass(kModuleTable, fileType, classID, kAnyRecordClassID, module) >= 0;
   if (out != nullptr) *out = module;
-  return at >= 0 ? 1 : 0;
+  return found ? 1 : 0;
 }
 
 Boolean GetIndexedRecordModule(int32_t index, RecordModuleRec *out) {

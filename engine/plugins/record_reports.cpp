@@ -28,8 +28,8 @@ void settleModule(RecordModuleRec &record, int32_t identity, std::string_view fi
 
 void settleFormat(RecordFormatRec &record, int32_t identity, std::string_view rawName) {
   record.moduleIdentity = identity;
-  plugins::settleReportedText(record.name,
-                              record.formatCode == static_cast<FourCC>(kRawCaptureFormat) ? rawName : std::string_view{});
+  const bool raw = record.formatCode == static_cast<FourCC>(kRawCaptureFormat);
+  plugins::settleReportedText(record.name, raw ? rawName : std::string_view{});
 }
 
 int32_t keptAudioCount(const RecordFormatRec &record) {

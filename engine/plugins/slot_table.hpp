@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "lumacore/globals.h"
+#include "lumacore/types.h"
 
 namespace luma {
 
@@ -67,6 +68,19 @@ class SlotTable : private SlotTableBytes {
     return -1;
   }
 };
+
+// The plug-in of a file type and class in a table of compilers or record
+// modules: the first of exactly that pair, else the first of that file type
+// whose class is anyClass ('????'), wherever it stands. Its index, or -1
+// (out zeroed).
+template <class Record>
+int32_t findByClass(const SlotTable<Record> &table, FourCC fileType, FourCC classID, FourCC anyClass, Record &out) {
+  const auto ofClass = [&](FourCC wanted) {
+    return [=](const Record &r) { return r.fileType == fileType && r.classID == wanted; };
+  };
+  const int32_t exact = table.find(ofClass(classID), out);
+  return exact >= 0 ? exact : table.find(ofClass(anyClass), out);
+}
 
 // A record of the engine's that plug-ins receive with every call, kept in
 // one static place and published in its slot on first use, and again after
