@@ -1,9 +1,10 @@
 // Records the plug-in hosts keep in global slots. A table of fixed-size
-// records is kept as consecutive bytes in a Handle that a slot holds: the importers' capabilities, the compilers with
-// their subtypes and audio compressors, the record modules with their
-// capture formats and open instances. Records are copied in and out as
-// bytes, so packed records and records with 32-bit handle fields at any
-// offset are safe. Main thread only, like the slots.
+// records is kept as consecutive bytes in a Handle that a slot holds: the
+// importers' capabilities, the compilers with their subtypes and audio
+// compressors, the record modules with their capture formats and open
+// instances. Records are copied in and out as bytes, so packed records and
+// records with 32-bit handle fields at any offset are safe. Main thread
+// only, like the slots.
 #pragma once
 
 #include <cstdint>
