@@ -119,6 +119,17 @@ TEST_F(RecordHost, StartUpListsTheModulesThatDescribeThemselvesAndTheirFormats) 
   EXPECT_EQ(nameOf(all[1].name, sizeof all[1].name), "IMA 4:1");
 }
 
+TEST_F(RecordHost, ModulesReceiveTheCallbackRecordWithItsSuitesInOrder) {
+  script({"TRCA.suites=1"});
+  install(RECORDER_A_MODULE, "recorder_a.scx");
+  AddPlugins();
+  const auto log = takeLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1], "TRCA suites pointer=24 handle=40 class=0 utilities=slot365");
+  EXPECT_EQ(GetClassData(4321), 7);
+  EXPECT_NE(GetAGlobal(kSlotRecordCallbacks), 0);
+}
+
 TEST_F(RecordHost, NamesEndInsideTheirFieldsAndTheIdentityIsTheHosts) {
   discover({"a"}, {"TRCA.fill=1", "TRCA.tamper=1", "TRCA.formats=1", "TRCA.format.0.fill=1"});
   RecordModuleRec module{};
