@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 
-#include "engine/plugins/compiler_call.hpp"
 #include "engine/plugins/compiler_reports.hpp"
 #include "engine/plugins/compiler_tables.hpp"
 #include "engine/plugins/discovery_seams.hpp"
@@ -37,13 +36,14 @@ std::string moduleName(int16_t fileNumber) {
 template <class Record, class Prefill, class Settle, class Code>
 void askList(const CompilerRec &compiler, int32_t selector, const SlotTable<Record> &table, Prefill prefill,
              Settle settle, Code code) {
+  const std::string rawName = indexedString(kCompressorNames, kUncompressedName);
   for (int32_t index = 0; index <= kLastListIndex; ++index) {
     Record record;
     prefill(record, compiler);
     if (CallCompiler(compiler.fileNumber, selector, reinterpret_cast<intptr_t>(&record), index) != 0 ||
         code(record) == kEndOfCompilerList)
       return;
-    settle(record, compiler, indexedString(kCompressorNames, kUncompressedName));
+    settle(record, compiler, rawName);
     if (!table.append(record)) return;
   }
 }
@@ -57,10 +57,13 @@ void registerModule(int16_t fileNumber) {
     const int32_t result = CallCompiler(fileNumber, compStartup, reinterpret_cast<intptr_t>(&compiler), 0);
     if (result != 0 && result != compMoreUnits) return;
     settleCompiler(compiler, fileNumber, unit, name);
-    if (!kCompilerTable.append(compiler)) return;
     // Each registered compiler holds its module until shutdown, so that
     // what a compiler keeps between calls stays where it was.
-    keepPluginLoaded(fileNumber);
+    if (keepPluginLoaded(fileNumber) == 0) return;
+    if (!kCompilerTable.append(compiler)) {
+      letPluginGo(fileNumber);
+      return;
+    }
     askList(compiler, compGetIndSubtype, kSubtypeTable, prefillSubtype, settleSubtype,
             [](const CompilerSubtypeRec &r) { return r.subtype; });
     askList(compiler, compGetIndAudio, kAudioTable, prefillAudio, settleAudio,

@@ -71,10 +71,13 @@ void startModule(int16_t fileNumber) {
   module.identity = fileNumber;
   if (callRecordModule(fileNumber, recStartup, 0, reinterpret_cast<intptr_t>(&module)) != 0) return;
   settleModule(module, fileNumber, fileText(fileNumber));
-  if (!kModuleTable.append(module)) return;
   // The module stays loaded until shutdown: its instances' private data
   // and whatever it keeps between calls live in it.
-  keepPluginLoaded(fileNumber);
+  if (keepPluginLoaded(fileNumber) == 0) return;
+  if (!kModuleTable.append(module)) {
+    letPluginGo(fileNumber);
+    return;
+  }
   listFormats(module);
 }
 
