@@ -328,6 +328,42 @@ def avis():
     return seeds
 
 
+def motion_point(x, y, time, zoom=100, rot=0, delay=0, method=0, dest=(0,) * 8, code=0x54595443, ratio=0xC000):
+    return struct.pack("<8h2b2hiI8h", x, y, 0, zoom, method, time, delay, rot, 0, 0, 0, 0, ratio, code, *dest)
+
+
+def motions():
+    def frame(block, time=50, duration=100, flags=0, aspect=0x00010001, size=(40, 30, 32, 24)):
+        p = Provider().int32(time).int32(duration).integral(flags, 0, 0xFFFF).integral(aspect, 0, 0xFFFFFFFF)
+        for side in size:
+            p.integral(side, 1, 40)
+        return p.boolean(False).bytes(block).data()
+
+    def header(count, smooth=0, method=0, fill_a=0, colr=0x00203040):
+        return struct.pack("<I4h", colr, smooth, fill_a, method, count)
+
+    two = [motion_point(10, 10, 0, method=1), motion_point(70, 50, 1000, zoom=150, rot=90)]
+    turned = [motion_point(40, 30, 0, rot=30, delay=100, dest=(-4, -3, 4, -3, 6, 5, -6, 5)),
+              motion_point(20, 15, 600, zoom=40, method=2, code=0),
+              motion_point(60, 45, 1000, zoom=250, rot=-45)]
+    quad = Provider().int32(0).int32(100).integral(0, 0, 0xFFFF).integral(0x00010001, 0, 0xFFFFFFFF)
+    for side in (40, 30, 32, 24):
+        quad.integral(side, 1, 40)
+    quad.boolean(True)
+    for corner in ((0, 0), (32, 0), (32, 24), (0, 24), (5, 2), (38, 9), (30, 29), (1, 20)):
+        quad.int32(corner[0] << 16).int32(corner[1] << 16)
+    return {
+        "two-points-eased": frame(header(2) + b"".join(two)),
+        "smoothed-delay-distortion": frame(header(3, smooth=1, method=2) + b"".join(turned), time=-30,
+                                           flags=0x0100),
+        "half-width-mirrored": frame(header(2, smooth=1, method=0) + b"".join(two), time=180, flags=0x0400,
+                                     aspect=0x00020001),
+        "count-past-the-block": frame(header(9) + two[0]),
+        "no-points-fill-a": frame(header(0, fill_a=1)),
+        "corners": quad.data(),
+    }
+
+
 def plugin_reports():
     """Records as compiler and record modules leave them: names that fill
     their fields, values out of range, audio lists with requests."""
@@ -426,6 +462,7 @@ def main():
     write("wave_fuzz", waves())
     write("bmp_fuzz", bmps())
     write("avi_fuzz", avis())
+    write("motion_fuzz", motions())
     write("plugin_reports_fuzz", plugin_reports())
     write("packing_fuzz", record_texts())
     write("settings_stream_fuzz", settings_streams())
