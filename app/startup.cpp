@@ -37,6 +37,7 @@
 #include "lumacore/pixel_copy.h"
 #include "lumacore/plugin_discovery.h"
 #include "lumacore/ppix.h"
+#include "lumacore/project_settings.h"
 #include "lumacore/resources.h"
 #include "lumacore/worker_threads.h"
 #include "platform/dialogs.hpp"
@@ -347,7 +348,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotMaxTimeline, config::readNumber(config::kMaxTimeline));
   SetAGlobal(kSlotVFWWatchTimer, config::readNumber(config::kVFWWatchTimer));
   makeScratchBlocks();
-  pending::InitProjectSettings();
+  InitProjectSettings();
 
   showSplashStatus(4);
   pending::createDitherWorlds();
