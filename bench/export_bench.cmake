@@ -4,7 +4,8 @@
 if(TARGET uncompressed_export)
   add_executable(export_bench export_bench.cpp
     ${PROJECT_SOURCE_DIR}/tests/plugins/media_writer.cpp
-    ${PROJECT_SOURCE_DIR}/tests/plugins/compiler_host.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/plugins/compiler_host.cpp
+    ${PROJECT_SOURCE_DIR}/tests/plugins/importer_module.cpp)
   target_include_directories(export_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/plugins)
   target_link_libraries(export_bench PRIVATE benchmark::benchmark_main Threads::Threads ${CMAKE_DL_LIBS})
   cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL luma_link_modules export_bench

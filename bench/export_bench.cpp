@@ -14,7 +14,6 @@
 #include "compiler_host.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/pixel_copy.h"
-#include "lumacore/project_settings.h"
 #include "lumacore/worker_threads.h"
 #include "media_writer.hpp"
 
@@ -28,15 +27,7 @@ struct Setup {
     InitMemoryMgr();
     SetupGlobals();
     InitMP();
-    if (InitProjectSettings() == nullptr) throw std::runtime_error("no settings block");
-    ProjectSettings &s = *reinterpret_cast<ProjectSettings *>(*psetGetGlobalSetting());
-    s.general.filetype = LUMA_FOURCC('A', 'V', 'I', 'V');
-    s.general.doaudio = 0;
-    s.video.width = kWidth;
-    s.video.height = kHeight;
-    s.video.depth = 24;
-    s.video.scale = 25;
-    s.video.samplesize = 1;
+    media_test::compileSettings(LUMA_FOURCC('A', 'V', 'I', 'V'), kWidth, kHeight, 24, 25, 1).general.doaudio = 0;
     const media_test::Picture picture = media_test::pattern(kWidth, kHeight, 3, true);
     host.assign(picture.pixels.rbegin(), picture.pixels.rend());  // any bottom-up order of the same pixels
     stored.resize(kStoredBytes);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "importer_module.hpp"
 #include "lumacore/memory.h"
 
 namespace media_test {
@@ -54,12 +55,21 @@ const CompilerFuncs kFuncs{nullptr, &kSourceFuncs, &kCompile, nullptr, nullptr, 
 
 }  // namespace
 
-CompilerModule::CompilerModule(const std::filesystem::path &file) {
-  InitMemoryMgr();
-  library_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library_ == nullptr) throw std::runtime_error(std::string("cannot load the compiler: ") + dlerror());
-  entry_ = reinterpret_cast<xCompileEntryProc>(dlsym(library_, kCompilerEntryName));
-  if (entry_ == nullptr) throw std::runtime_error("the compiler has no entry");
+CompilerModule::CompilerModule(const std::filesystem::path &file)
+    : entry_(reinterpret_cast<xCompileEntryProc>(loadEntry(file, kCompilerEntryName, library_))) {}
+
+ProjectSettings &compileSettings(FourCC fileType, int32_t width, int32_t height, int32_t depth, int32_t scale,
+                                 int32_t samplesize) {
+  Handle block = InitProjectSettings();
+  if (block == nullptr) throw std::runtime_error("no settings block");
+  auto &settings = *reinterpret_cast<ProjectSettings *>(*block);
+  settings.general.filetype = fileType;
+  settings.video.width = width;
+  settings.video.height = height;
+  settings.video.depth = depth;
+  settings.video.scale = scale;
+  settings.video.samplesize = samplesize;
+  return settings;
 }
 
 CompilerModule::~CompilerModule() { dlclose(library_); }

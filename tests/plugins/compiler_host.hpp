@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lumacore/compilers.h"
+#include "lumacore/project_settings.h"
 
 namespace media_test {
 
@@ -30,6 +31,12 @@ struct CompileSource {
 
   std::vector<int32_t> progress;  // what the compiler reported, frame by frame
 };
+
+// The settings block of slot 342 (made with the defaults when missing) set
+// for a compile: the compiler's file type, the frame size and depth, and
+// scale / samplesize frames per second.
+ProjectSettings &compileSettings(FourCC fileType, int32_t width, int32_t height, int32_t depth, int32_t scale,
+                                 int32_t samplesize);
 
 class CompilerModule {
  public:

@@ -60,13 +60,7 @@ class UncompressedCompiler : public ::testing::Test {
   }
   ProjectSettings &settings() { return *reinterpret_cast<ProjectSettings *>(*psetGetGlobalSetting()); }
   void configure(FourCC type, int32_t width, int32_t height, int32_t depth) {
-    ProjectSettings &s = settings();
-    s.general.filetype = type;
-    s.video.width = width;
-    s.video.height = height;
-    s.video.depth = depth;
-    s.video.scale = 30000;
-    s.video.samplesize = 1001;
+    ProjectSettings &s = compileSettings(type, width, height, depth, 30000, 1001);
     s.audio.audrate = 8000;
     s.audio.audstereo = 1;
     s.audio.audsamplesize = 1;

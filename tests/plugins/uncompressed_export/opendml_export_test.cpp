@@ -30,15 +30,7 @@ std::vector<uint8_t> soundOf(int32_t frame) {
 TEST(UncompressedCompilerOpenDml, AMoviePastTwoGiBReadsBackThroughTheImporter) {
   InitMemoryMgr();
   SetupGlobals();
-  ASSERT_NE(InitProjectSettings(), nullptr);
-  ProjectSettings &s = *reinterpret_cast<ProjectSettings *>(*psetGetGlobalSetting());
-  s.general.filetype = kAvi;
-  s.video.width = kWidth;
-  s.video.height = kHeight;
-  s.video.depth = 32;
-  s.video.scale = 25;
-  s.video.samplesize = 1;
-  s.audio.audrate = 48000;
+  compileSettings(kAvi, kWidth, kHeight, 32, 25, 1).audio.audrate = 48000;
 
   CompilerModule compiler{UNCOMPRESSED_EXPORT_MODULE};
   ImporterModule importer{UNCOMPRESSED_MODULE};
