@@ -343,7 +343,8 @@ LUMA_API int32_t psetValidateProjectSettings(Handle block, int32_t kind);
 /* The capture information as "not known". */
 LUMA_API void psetInvalidateCaptureInfo(SettingsCaptureInfo *record);
 /* Brings the capture audio format to one that the record module named by
-   the capture record offers (nothing without such a module). */
+   the capture record offers (nothing without such a module); null is the
+   global block. */
 LUMA_API OSErr psetRectifyCaptureSettings(Handle block);
 
 /* ---- Reading from a project ------------------------------------------------
