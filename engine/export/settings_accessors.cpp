@@ -96,7 +96,8 @@ LUMA_API Boolean FileMatchesVideoSettings(int16_t fileID, Handle block) {
   if (!GetFileInfo(fileID, &info) || (info.flags & kMediaHasVideo) == 0) return 0;
   return read(block, [&info](const ProjectSettings &s) {
     const SettingsVideo &v = s.video;
-    const bool size = int64_t{info.frame[2]} - info.frame[0] == v.width && int64_t{info.frame[3]} - info.frame[1] == v.height;
+    const bool size = int64_t{info.frame[2]} - info.frame[0] == v.width &&
+                      int64_t{info.frame[3]} - info.frame[1] == v.height;
     const bool rate = info.video.scale > 0 && info.video.samp > 0 && v.scale > 0 && v.samplesize > 0 &&
                       int64_t{info.video.scale} * v.samplesize == int64_t{v.scale} * info.video.samp;
     return Boolean(size && rate);

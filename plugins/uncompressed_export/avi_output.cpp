@@ -144,7 +144,8 @@ OSErr AviWriter::openSegment() {
 OSErr AviWriter::closeSegment() {
   for (Stream &stream : streams_) {
     if (stream.segment.empty()) continue;
-    StandardIndexHeader header{2, 0, 1, static_cast<uint32_t>(stream.segment.size()), {}, static_cast<uint64_t>(moviAt_), 0};
+    StandardIndexHeader header{2, 0, 1, static_cast<uint32_t>(stream.segment.size()), {},
+                               static_cast<uint64_t>(moviAt_), 0};
     std::memcpy(header.chunkId, stream.id, 4);
     const uint32_t bytes = static_cast<uint32_t>(sizeof header + stream.segment.size() * sizeof(StandardIndexEntry));
     stream.indexes.push_back({static_cast<uint64_t>(RiffPosition(riff_)), kRiffChunkHeaderBytes + bytes,
@@ -190,7 +191,8 @@ OSErr AviWriter::add(std::span<const uint8_t> picture, std::span<const uint8_t> 
   for (const Stream &stream : streams_)
     indexes += kRiffChunkHeaderBytes + sizeof(StandardIndexHeader) + stream.segment.size() * sizeof(StandardIndexEntry);
   if (firstSegment_) indexes += kRiffChunkHeaderBytes + static_cast<int64_t>(idx1_.size() * sizeof(Idx1Entry));
-  const bool segmentHasChunks = std::any_of(streams_.begin(), streams_.end(), [](const Stream &s) { return !s.segment.empty(); });
+  const bool segmentHasChunks =
+      std::any_of(streams_.begin(), streams_.end(), [](const Stream &s) { return !s.segment.empty(); });
   if (segmentHasChunks && RiffPosition(riff_) - segmentAt_ + adding + indexes > kSegmentBytes) {
     if (const OSErr closed = closeSegment(); closed != noErr) return closed;
     if (const OSErr opened = openSegment(); opened != noErr) return opened;

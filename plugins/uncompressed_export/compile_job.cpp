@@ -48,7 +48,8 @@ int32_t readJob(const CompileRec &record, CompileJob &job) {
   job.bits = settings.audio.audsamplesize != 0 ? 16 : 8;
 
   const bool knownType = job.fileType == kAviType || job.fileType == kWaveType || job.fileType == kBmpType;
-  const bool frames = job.fileRef >= 0 && job.first >= 0 && job.last >= job.first && job.scale > 0 && job.samplesize > 0;
+  const bool frames =
+      job.fileRef >= 0 && job.first >= 0 && job.last >= job.first && job.scale > 0 && job.samplesize > 0;
   const bool picture = !job.video || (job.width >= 1 && job.width <= kCompilerMaxFrameSize && job.height >= 1 &&
                                       job.height <= kCompilerMaxFrameSize);
   const bool sound = !job.audio || (job.audioRate > 0 && job.audioRate <= kMaxAudioRate);

@@ -35,7 +35,8 @@ constexpr Unit kUnits[] = {
 };
 
 const Unit *unitFor(FourCC fileType) {
-  const auto *unit = std::find_if(std::begin(kUnits), std::end(kUnits), [&](const Unit &u) { return u.fileType == fileType; });
+  const auto *unit =
+      std::find_if(std::begin(kUnits), std::end(kUnits), [&](const Unit &u) { return u.fileType == fileType; });
   return unit != std::end(kUnits) ? unit : nullptr;
 }
 

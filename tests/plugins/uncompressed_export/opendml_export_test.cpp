@@ -85,7 +85,8 @@ TEST(UncompressedCompilerOpenDml, AMoviePastTwoGiBReadsBackThroughTheImporter) {
   for (const auto &[n, picture] : pictures) {
     Frame frame(kWidth, kHeight);
     ASSERT_EQ(importer.image(opened.privateData, nullptr, frame, n, 25, 1), 0);
-    for (const auto &[x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {977, 531}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
+    for (const auto &[x, y] :
+         {std::pair{0, 0}, {kWidth - 1, 0}, {977, 531}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
       ASSERT_EQ(frame.at(x, y), picture.at(x, y)) << "frame " << n << " at " << x << "," << y;
   }
   Frame between(kWidth, kHeight);
