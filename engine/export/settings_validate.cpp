@@ -39,9 +39,12 @@ void validateVideo(ProjectSettings &s, const CompilerRec &compiler) {
     keepWithin(video.height, 1, kCompilerMaxFrameSize);
     return;
   }
-  // Maximum first: a table whose minimum passes its maximum gives the minimum.
-  keepWithin(video.width, subtype->minWidth, std::max(subtype->minWidth, subtype->maxWidth));
-  keepWithin(video.height, subtype->minHeight, std::max(subtype->minHeight, subtype->maxHeight));
+  // The record is packed: its fields are read as values. A minimum above
+  // the maximum wins.
+  const int32_t minWidth = subtype->minWidth, maxWidth = subtype->maxWidth;
+  const int32_t minHeight = subtype->minHeight, maxHeight = subtype->maxHeight;
+  keepWithin(video.width, minWidth, std::max(minWidth, maxWidth));
+  keepWithin(video.height, minHeight, std::max(minHeight, maxHeight));
   if (!psetDepthInMask(video.depth, subtype->depthMask)) {
     const auto *depth = std::find_if(std::begin(kDepthOrder), std::end(kDepthOrder),
                                      [&](int32_t d) { return psetDepthInMask(d, subtype->depthMask) != 0; });

@@ -110,15 +110,15 @@ TEST_F(UncompressedCompiler, DescribesItsThreeCompilersAndIsAFreshBlocksDefault)
     subtype.fileType = record.fileType;
     subtype.classID = record.classID;
     ASSERT_EQ(compiler.call(compGetIndSubtype, &subtype, 0), 0);
-    EXPECT_EQ(subtype.subtype, subtypes[unit]) << unit;
+    EXPECT_EQ(+subtype.subtype, subtypes[unit]) << unit;
     if (subtype.subtype == kRaw) {
       EXPECT_TRUE(psetDepthInMask(24, subtype.depthMask) && psetDepthInMask(32, subtype.depthMask));
       EXPECT_FALSE(psetDepthInMask(16, subtype.depthMask));
-      EXPECT_EQ(subtype.maxWidth, kCompilerMaxFrameSize);
+      EXPECT_EQ(+subtype.maxWidth, kCompilerMaxFrameSize);
       PtrAndHand(&subtype, subtypeTable, sizeof subtype);
       subtype.subtype = kEndOfCompilerList;
       ASSERT_EQ(compiler.call(compGetIndSubtype, &subtype, 1), 0);
-      EXPECT_EQ(subtype.subtype, kEndOfCompilerList) << "one subtype";
+      EXPECT_EQ(+subtype.subtype, kEndOfCompilerList) << "one subtype";
     }
     CompilerAudioRec audio{};
     audio.fileNumber = 4;
@@ -126,7 +126,7 @@ TEST_F(UncompressedCompiler, DescribesItsThreeCompilersAndIsAFreshBlocksDefault)
     audio.fileType = record.fileType;
     audio.classID = record.classID;
     ASSERT_EQ(compiler.call(compGetIndAudio, &audio, 0), 0);
-    EXPECT_EQ(audio.code, compressors[unit]) << unit;
+    EXPECT_EQ(+audio.code, compressors[unit]) << unit;
     if (audio.code == kRaw) PtrAndHand(&audio, audioTable, sizeof audio);
   }
   CompilerRec beyond{};
