@@ -18,11 +18,13 @@
 #include "lumacore/project_settings.h"
 
 // What the validation asks of other modules, answered without them: the
-// video standard's string and an exported clip's tracks.
+// video standard's string, an exported clip's tracks, and the record
+// modules (none installed).
 namespace luma {
 std::string indexedString(int16_t, int16_t) { return "NTSC"; }
 }  // namespace luma
 extern "C" int16_t ScClipFlags(int32_t clipID) { return static_cast<int16_t>(clipID & 3); }
+extern "C" int16_t recmodRectifyAudio(FourCC, FourCC, FourCC, int32_t *, int32_t *) { return -1; }
 
 namespace {
 
@@ -43,7 +45,7 @@ void addCompiler(int16_t fileNumber, FourCC fileType, FourCC classID, int32_t de
   compiler.fileNumber = fileNumber;
   compiler.fileType = fileType;
   compiler.classID = classID;
-  append(339, compiler);
+  append(kSlotCompilerList, compiler);
   if (depthMask != 0) {
     CompilerSubtypeRec subtype{};
     subtype.fileNumber = fileNumber;
@@ -56,7 +58,7 @@ void addCompiler(int16_t fileNumber, FourCC fileType, FourCC classID, int32_t de
     subtype.fixedSampleSize = 1001;
     subtype.fileType = fileType;
     subtype.classID = classID;
-    append(340, subtype);
+    append(kSlotCompilerSubtypes, subtype);
   }
   if (audio) {
     CompilerAudioRec compressor{};
@@ -64,7 +66,7 @@ void addCompiler(int16_t fileNumber, FourCC fileType, FourCC classID, int32_t de
     compressor.code = LUMA_FOURCC('R', 'A', 'W', ' ');
     compressor.fileType = fileType;
     compressor.classID = classID;
-    append(348, compressor);
+    append(kSlotCompilerAudioList, compressor);
   }
 }
 

@@ -1,33 +1,25 @@
 #include "engine/export/capture_audio.hpp"
 
-#include <atomic>
-
 #include "engine/export/settings_block.hpp"
+#include "lumacore/record_module_host.h"
 
 namespace luma::settings {
 namespace {
 
-std::atomic<CaptureAudioCheck> gCheck{nullptr};
-
-constexpr FourCC kNoFormat = 0xFFFFFFFFu;
-
-int32_t flagsOf(const SettingsCapture &capture) {
-  if (capture.audsamplesize != 0) return capture.audstereo != 0 ? kCapture16Stereo : kCapture16Mono;
-  return capture.audstereo != 0 ? kCapture8Stereo : kCapture8Mono;
+int32_t formOf(const SettingsCapture &capture) {
+  if (capture.audsamplesize != 0) return capture.audstereo != 0 ? kCaptureAudio16BitStereo : kCaptureAudio16BitMono;
+  return capture.audstereo != 0 ? kCaptureAudio8BitStereo : kCaptureAudio8BitMono;
 }
 
 }  // namespace
 
-CaptureAudioCheck setCaptureAudioCheck(CaptureAudioCheck check) { return gCheck.exchange(check); }
-
 void rectifyCaptureAudio(SettingsCapture &capture) {
-  const CaptureAudioCheck check = gCheck;
-  if (check == nullptr || capture.subtype == 0 || capture.subtype == kNoFormat) return;
-  int32_t flags = flagsOf(capture);
+  if (capture.subtype == 0 || capture.subtype == kNoCaptureFormat) return;
+  int32_t flags = formOf(capture);
   int32_t rate = capture.audrate;
-  if (!check(capture.filetype, capture.classID, capture.subtype, &flags, &rate)) return;
-  capture.audsamplesize = (flags & (kCapture16Mono | kCapture16Stereo)) != 0;
-  capture.audstereo = (flags & (kCapture8Stereo | kCapture16Stereo)) != 0;
+  if (recmodRectifyAudio(capture.filetype, capture.classID, capture.subtype, &flags, &rate) < 0) return;
+  capture.audsamplesize = (flags & (kCaptureAudio16BitMono | kCaptureAudio16BitStereo)) != 0;
+  capture.audstereo = (flags & (kCaptureAudio8BitStereo | kCaptureAudio16BitStereo)) != 0;
   capture.audrate = rate;
 }
 

@@ -1,45 +1,35 @@
 #include "engine/export/compiler_catalog.hpp"
 
-#include <cstring>
-
-#include "lumacore/globals.h"
+#include "lumacore/compiler_host.h"
 #include "lumacore/project_settings.h"
 
 namespace luma::settings {
 namespace {
 
-// The first record of the slot's table that matches. Records are copied
-// out, as their fields sit at any offset.
-template <typename Record, typename Match>
-std::optional<Record> firstIn(int32_t slot, Match match) {
-  const auto table = reinterpret_cast<Handle>(GetAGlobal(slot));
-  if (table == nullptr || *table == nullptr) return std::nullopt;
-  const int32_t count = GetHandleSize(table) / static_cast<int32_t>(sizeof(Record));
-  for (int32_t i = 0; i < count; ++i) {
-    Record record;
-    std::memcpy(&record, *table + static_cast<size_t>(i) * sizeof(Record), sizeof record);
-    if (match(record)) return record;
-  }
-  return std::nullopt;
-}
-
 // Subtypes and audio compressors carry their compiler's file number, file
-// type and class.
+// type and class. Fields of the packed records are read as values.
 template <typename Record>
 bool belongsTo(const Record &record, const CompilerRec &compiler) {
   return record.fileNumber == compiler.fileNumber && record.fileType == compiler.fileType &&
          record.classID == compiler.classID;
 }
 
+// The first record of a host table that matches.
+template <typename Record, typename Indexed, typename Match>
+std::optional<Record> firstOf(Indexed indexed, Match match) {
+  Record record;
+  for (int32_t index = 0; indexed(index, &record); ++index) {
+    if (match(record)) return record;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<CompilerRec> findCompiler(FourCC fileType, FourCC classID) {
-  if (auto exact = firstIn<CompilerRec>(kSlotCompilerTable, [&](const CompilerRec &c) {
-        return c.fileType == fileType && c.classID == classID;
-      }))
-    return exact;
-  return firstIn<CompilerRec>(kSlotCompilerTable,
-                              [&](const CompilerRec &c) { return c.fileType == fileType && c.classID == kAnyClassID; });
+  CompilerRec compiler;
+  if (!FindCompiler(fileType, classID, &compiler)) return std::nullopt;
+  return compiler;
 }
 
 bool servesKind(const CompilerRec &compiler, int32_t kind) {
@@ -57,19 +47,29 @@ bool servesKind(const CompilerRec &compiler, int32_t kind) {
 }
 
 std::optional<CompilerRec> firstCompilerServing(int32_t kind) {
-  return firstIn<CompilerRec>(kSlotCompilerTable, [kind](const CompilerRec &c) { return servesKind(c, kind); });
+  return firstOf<CompilerRec>(GetIndexedCompilerEntry, [kind](const CompilerRec &c) { return servesKind(c, kind); });
 }
 
 std::optional<CompilerSubtypeRec> findSubtype(const CompilerRec &compiler, std::optional<FourCC> code) {
-  return firstIn<CompilerSubtypeRec>(kSlotSubtypeTable, [&](const CompilerSubtypeRec &s) {
-    return belongsTo(s, compiler) && (!code || s.subtype == *code);
-  });
+  CompilerSubtypeRec subtype;
+  if (code) {
+    if (!FindCompilerSubtype(compiler.fileNumber, compiler.fileType, compiler.classID, *code, &subtype))
+      return std::nullopt;
+    return subtype;
+  }
+  return firstOf<CompilerSubtypeRec>(GetIndexedCompilerSubTypeEntry,
+                                     [&](const CompilerSubtypeRec &s) { return belongsTo(s, compiler); });
 }
 
 std::optional<CompilerAudioRec> findAudioCompressor(const CompilerRec &compiler, std::optional<FourCC> code) {
-  return firstIn<CompilerAudioRec>(kSlotAudioCompressorTable, [&](const CompilerAudioRec &a) {
-    return belongsTo(a, compiler) && (!code || a.code == *code);
-  });
+  CompilerAudioRec compressor;
+  if (code) {
+    if (!FindCompilerAudioCompressor(compiler.fileNumber, compiler.fileType, compiler.classID, *code, &compressor))
+      return std::nullopt;
+    return compressor;
+  }
+  return firstOf<CompilerAudioRec>(GetIndexedCompilerAudioEntry,
+                                   [&](const CompilerAudioRec &a) { return belongsTo(a, compiler); });
 }
 
 }  // namespace luma::settings

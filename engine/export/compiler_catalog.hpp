@@ -1,6 +1,6 @@
-// The compilers installed, as validation sees them: the tables that
-// start-up fills with what each compiler reports (global slots 339, 340
-// and 348, Handles of consecutive records), read record by record.
+// The compilers installed, as validation sees them: what the compiler host
+// keeps of their start-up reports (lumacore/compiler_host.h), and which
+// kinds of output each serves.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 #include "lumacore/compilers.h"
 
 namespace luma::settings {
-
-inline constexpr int32_t kSlotCompilerTable = 339;
-inline constexpr int32_t kSlotSubtypeTable = 340;
-inline constexpr int32_t kSlotAudioCompressorTable = 348;
 
 // The compiler of that file type and class; else the one of that file type
 // for any class.

@@ -42,13 +42,14 @@ inline int32_t liveBlocks() {
   return count;
 }
 
-// The compiler, subtype and audio compressor tables of slots 339, 340 and
-// 348, as start-up leaves them (records already validated).
+// The compiler, subtype and audio compressor tables as the compiler host
+// keeps them after start-up (records already validated).
 class CompilerTables {
  public:
   CompilerTables() { compilers_.reserve(kMostCompilers); }
   ~CompilerTables() {
-    for (const int32_t slot : {339, 340, 348}) DisposeHandle(reinterpret_cast<Handle>(SetAGlobal(slot, 0)));
+    for (const int32_t slot : {kSlotCompilerList, kSlotCompilerSubtypes, kSlotCompilerAudioList})
+      DisposeHandle(reinterpret_cast<Handle>(SetAGlobal(slot, 0)));
   }
 
   // The record stays in place for the fixture's life (at most kMostCompilers).
@@ -60,7 +61,7 @@ class CompilerTables {
     record.classID = classID;
     record.custom = custom;
     compilers_.push_back(record);
-    append(339, record);
+    append(kSlotCompilerList, record);
     return compilers_.back();
   }
 
@@ -78,7 +79,7 @@ class CompilerTables {
     record.classID = owner.classID;
     return record;
   }
-  void add(const CompilerSubtypeRec &record) { append(340, record); }
+  void add(const CompilerSubtypeRec &record) { append(kSlotCompilerSubtypes, record); }
 
   void audio(const CompilerRec &owner, FourCC code) {
     CompilerAudioRec record{};
@@ -86,7 +87,7 @@ class CompilerTables {
     record.code = code;
     record.fileType = owner.fileType;
     record.classID = owner.classID;
-    append(348, record);
+    append(kSlotCompilerAudioList, record);
   }
 
  private:

@@ -1,7 +1,7 @@
 // Validation of a block against the installed compilers, the capture audio
 // format against the record modules, and an exported clip's tracks.
 #include "../timeline/clip_test_support.hpp"
-#include "engine/export/capture_audio.hpp"
+#include "lumacore/record_modules.h"
 #include "settings_test_support.hpp"
 
 namespace {
@@ -192,20 +192,27 @@ TEST_F(ValidateTest, TracksRatesAndTimeBasesAreMadeUsable) {
   EXPECT_EQ(s().audio.audrate, 1000000);
 }
 
-// The capture audio format is checked by the record-module host's check.
+// The capture audio format is brought to one its record module offers
+// (the record-module host's lists in slots 324 and 353).
 TEST_F(ValidateTest, TheCaptureAudioFormatFollowsTheRecordModule) {
-  static FourCC asked[3];
-  luma::settings::setCaptureAudioCheck([](FourCC type, FourCC classID, FourCC format, int32_t *flags, int32_t *rate) {
-    asked[0] = type, asked[1] = classID, asked[2] = format;
-    if (type != kAvi) return false;
-    EXPECT_EQ(*flags, luma::settings::kCapture16Stereo);
-    *flags = luma::settings::kCapture8Mono;
-    *rate = 22050;
-    return true;
-  });
+  RecordModuleRec module{};
+  module.identity = 7;
+  module.fileType = kAvi;
+  module.classID = kAny;
+  static const RecordAudioFormat offered[] = {{kCaptureAudio8BitMono, 22050}};
+  RecordFormatRec format{};
+  format.moduleIdentity = 7;
+  format.formatCode = kRaw;
+  format.audioFormats = offered;
+  format.audioFormatCount = 1;
+  Handle modules = NewHandle(0), formats = NewHandle(0);
+  ASSERT_EQ(PtrAndHand(&module, modules, sizeof module), noErr);
+  ASSERT_EQ(PtrAndHand(&format, formats, sizeof format), noErr);
+  SetAGlobal(kSlotRecordModules, reinterpret_cast<intptr_t>(modules));
+  SetAGlobal(kSlotCaptureFormats, reinterpret_cast<intptr_t>(formats));
+
   ASSERT_EQ(psetValidateProjectSettings(block, kSettingsForMovie), 0);
-  EXPECT_EQ(asked[2], kRaw);
-  EXPECT_EQ(s().capture.audsamplesize, 0);
+  EXPECT_EQ(s().capture.audsamplesize, 0) << "16-bit stereo is not offered: the module's 8-bit mono";
   EXPECT_EQ(s().capture.audstereo, 0);
   EXPECT_EQ(s().capture.audrate, 22050);
 
@@ -213,11 +220,12 @@ TEST_F(ValidateTest, TheCaptureAudioFormatFollowsTheRecordModule) {
   s().capture.audrate = 11025;
   ASSERT_EQ(psetRectifyCaptureSettings(block), noErr);
   EXPECT_EQ(s().capture.audrate, 11025);
-  asked[2] = 0;
+  s().capture.filetype = kAvi;
   s().capture.subtype = 0;  // no capture audio format
   ASSERT_EQ(psetRectifyCaptureSettings(block), noErr);
-  EXPECT_EQ(asked[2], 0u);
-  luma::settings::setCaptureAudioCheck(nullptr);
+  EXPECT_EQ(s().capture.audrate, 11025);
+  DisposeHandle(reinterpret_cast<Handle>(SetAGlobal(kSlotRecordModules, 0)));
+  DisposeHandle(reinterpret_cast<Handle>(SetAGlobal(kSlotCaptureFormats, 0)));
 }
 
 // An exported clip decides the tracks: a clip with audio only writes no

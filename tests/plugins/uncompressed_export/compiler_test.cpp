@@ -135,9 +135,9 @@ TEST_F(UncompressedCompiler, DescribesItsThreeCompilersAndIsAFreshBlocksDefault)
   EXPECT_EQ(compiler.call(compSettings5, &beyond, 0), -1) << "not answered";
   EXPECT_EQ(compiler.call(compShutdown, 0, 0), 0);
 
-  SetAGlobal(339, reinterpret_cast<intptr_t>(compilerTable));
-  SetAGlobal(340, reinterpret_cast<intptr_t>(subtypeTable));
-  SetAGlobal(348, reinterpret_cast<intptr_t>(audioTable));
+  SetAGlobal(kSlotCompilerList, reinterpret_cast<intptr_t>(compilerTable));
+  SetAGlobal(kSlotCompilerSubtypes, reinterpret_cast<intptr_t>(subtypeTable));
+  SetAGlobal(kSlotCompilerAudioList, reinterpret_cast<intptr_t>(audioTable));
   Handle fresh = psetDupGlobalSettings();
   ASSERT_EQ(psetValidateProjectSettings(fresh, kSettingsForMovie), 0);
   const ProjectSettings &s = *reinterpret_cast<const ProjectSettings *>(*fresh);
@@ -146,7 +146,8 @@ TEST_F(UncompressedCompiler, DescribesItsThreeCompilersAndIsAFreshBlocksDefault)
   EXPECT_EQ(s.video.depth, 32);
   EXPECT_EQ(s.audio.subtype, kRaw);
   psetDisposeProjectSettings(fresh);
-  for (const int32_t slot : {339, 340, 348}) DisposeHandle(reinterpret_cast<Handle>(SetAGlobal(slot, 0)));
+  for (const int32_t slot : {kSlotCompilerList, kSlotCompilerSubtypes, kSlotCompilerAudioList})
+    DisposeHandle(reinterpret_cast<Handle>(SetAGlobal(slot, 0)));
 }
 
 struct AviCase {
