@@ -24,6 +24,18 @@ std::optional<Record> firstOf(Indexed indexed, Match match) {
   return std::nullopt;
 }
 
+// The compiler's record of that code (found by the host's lookup), or its
+// first one (the first of the host's table that belongs to it).
+template <typename Record, typename Find, typename Indexed>
+std::optional<Record> ownedBy(const CompilerRec &compiler, std::optional<FourCC> code, Find find, Indexed indexed) {
+  Record record;
+  if (code) {
+    if (!find(compiler.fileNumber, compiler.fileType, compiler.classID, *code, &record)) return std::nullopt;
+    return record;
+  }
+  return firstOf<Record>(indexed, [&](const Record &r) { return belongsTo(r, compiler); });
+}
+
 }  // namespace
 
 std::optional<CompilerRec> findCompiler(FourCC fileType, FourCC classID) {
@@ -51,25 +63,11 @@ std::optional<CompilerRec> firstCompilerServing(int32_t kind) {
 }
 
 std::optional<CompilerSubtypeRec> findSubtype(const CompilerRec &compiler, std::optional<FourCC> code) {
-  CompilerSubtypeRec subtype;
-  if (code) {
-    if (!FindCompilerSubtype(compiler.fileNumber, compiler.fileType, compiler.classID, *code, &subtype))
-      return std::nullopt;
-    return subtype;
-  }
-  return firstOf<CompilerSubtypeRec>(GetIndexedCompilerSubTypeEntry,
-                                     [&](const CompilerSubtypeRec &s) { return belongsTo(s, compiler); });
+  return ownedBy<CompilerSubtypeRec>(compiler, code, FindCompilerSubtype, GetIndexedCompilerSubTypeEntry);
 }
 
 std::optional<CompilerAudioRec> findAudioCompressor(const CompilerRec &compiler, std::optional<FourCC> code) {
-  CompilerAudioRec compressor;
-  if (code) {
-    if (!FindCompilerAudioCompressor(compiler.fileNumber, compiler.fileType, compiler.classID, *code, &compressor))
-      return std::nullopt;
-    return compressor;
-  }
-  return firstOf<CompilerAudioRec>(GetIndexedCompilerAudioEntry,
-                                   [&](const CompilerAudioRec &a) { return belongsTo(a, compiler); });
+  return ownedBy<CompilerAudioRec>(compiler, code, FindCompilerAudioCompressor, GetIndexedCompilerAudioEntry);
 }
 
 }  // namespace luma::settings
