@@ -27,8 +27,6 @@ void InstallLX40StamenSuites();
 void createDitherWorlds();
 // The four icon worlds; false when one of them cannot be made.
 bool createIconWorlds();
-// Project settings.
-void InitProjectSettings();
 // The permanent palettes (the navigation, commands and history palettes,
 // then the effects, video, audio, effect-controls and status palettes).
 void createPalettes();

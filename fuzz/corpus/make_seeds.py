@@ -364,6 +364,43 @@ def motions():
     }
 
 
+def settings_images():
+    """The settings fuzz target: a kind byte, then a 1966-byte image."""
+    def fourcc(text):
+        return int.from_bytes(text.encode(), "big")
+
+    def record(codes, values):
+        out = b""
+        for code, value in zip(codes, values):
+            out += struct.pack("<B", value) if code == "C" else struct.pack("<i" if value < 0 else "<I", value)
+        return out
+
+    def image(standard):
+        scale, samp, fmt, length, width, height = standard
+        general = record("LLYLLLLLLLCLLY", [fourcc("AVIV"), fourcc("????"), 0, samp, scale, fmt, length,
+                                            1, 1, 1, 1, 0, 0, 0])
+        video = record("LYLLLLLLLCLLL", [fourcc("rpza"), 0, width, height, samp, scale, 100, 16, 0, 1, 0,
+                                         0x10001, 0]) + bytes(1024)
+        audio = record("LLLCLLCCLLY", [fourcc("RAW "), 44100, 1, 1, 3, 0, 0, 0, 3, 1, 0])
+        rate = record("LLLCCLL", [1000, 5, 1, 0, 0, 0, 0])
+        keys = record("LCCCCLL", [15, 0, 0, 0, 0, 0, 0])
+        capture = record("LLLLLLCCCCCCCCCLLLLLLCYLL",
+                         [fourcc("AVIV"), fourcc("????"), scale, samp, width, height, 1, 1, 0, 1, 0, 0, 0, 1, 1,
+                          5, 600, 0, fourcc("RAW "), 44100, 1, 1, 0, 0, 0])
+        info = record("LLLLLL", [0, fourcc("XxXx"), 0, 0x7FFF0001, 4, -1])
+        data = bytes(4) + general + video + bytes(2) + audio + rate + keys + bytes(12) + bytes(32) + capture + info
+        assert len(data) == 1343
+        return data + bytes(1966 - len(data))
+
+    ntsc = image((2997, 100, 0x4001E, 10800000, 640, 480))
+    pal = image((25, 1, 0x20019, 90000, 768, 576))
+    damaged = bytearray(image((0, -1, 0, 0, 5000, -7)))
+    damaged[85:89] = struct.pack("<i", 24)        # depth
+    damaged[81:85] = struct.pack("<i", 150)       # quality
+    damaged[1136:1140] = struct.pack("<i", 0)     # audrate
+    damaged[4:8] = struct.pack("<I", fourcc("GONE"))
+    return {"ntsc-movie": bytes([2]) + ntsc, "pal-project": bytes([1]) + pal,
+            "damaged-audio-clip": bytes([0x84]) + bytes(damaged), "zeros-custom": bytes([5]) + bytes(1966)}
 def plugin_reports():
     """Records as compiler and record modules leave them: names that fill
     their fields, values out of range, audio lists with requests."""
@@ -463,6 +500,7 @@ def main():
     write("bmp_fuzz", bmps())
     write("avi_fuzz", avis())
     write("motion_fuzz", motions())
+    write("settings_fuzz", settings_images())
     write("plugin_reports_fuzz", plugin_reports())
     write("packing_fuzz", record_texts())
     write("settings_stream_fuzz", settings_streams())
