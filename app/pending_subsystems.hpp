@@ -37,8 +37,7 @@ void createEditingPalettes();
 void openNewProject();
 void showOpenProjectDialog();
 // The utility record's routines of motion (DistortPolygon, MapPolyToPoly,
-// DistortFixed, FixedToFixed), keying (DoImageKey) and the program's 3 x 3
-// convolution: left null until those modules exist.
+// DistortFixed, FixedToFixed): left null until that module exists.
 void addUtilityRoutines(UtilityRecord &record);
 // The main frame's work at start-up (the device control named in the
 // preferences) and when it closes.

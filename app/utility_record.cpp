@@ -6,6 +6,8 @@
 #include "engine/audio/resampler_state.hpp"
 #include "lumacore/audio_samples.h"
 #include "lumacore/globals.h"
+#include "lumacore/image_kernels.h"
+#include "lumacore/keys.h"
 #include "lumacore/memory.h"
 #include "lumacore/pixel_copy.h"
 
@@ -42,6 +44,8 @@ bool buildUtilityRecord() {
   record->DoResample = DoResample;
   record->DoAudioMunge = DoAudioMunge;
   record->mapChannels = mapChannels;
+  record->DoImageKey = DoImageKey;
+  record->convolve3x3 = Convolve3x3;
   pending::addUtilityRoutines(*record);
   SetAGlobal(kSlotUtilityRecord, reinterpret_cast<intptr_t>(record));
   return GetAGlobal(kSlotMainFrameBlock) != 0;
