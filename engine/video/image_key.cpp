@@ -47,8 +47,10 @@ uint32_t garbageColorRef(const KeySettings &k) {
     case kKeyBlueScreen: return k.cutoff < k.threshold ? 0x00FF0000u : 0x0000FFFFu;
     case kKeyGreenScreen:
     case kKeyNonRed: return k.cutoff < k.threshold ? 0x0000FF00u : 0x00FF00FFu;
-    case kKeyMultiply:
-    case kKeyScreen: return 0x00FFFFFFu;
+    // White multiplies to (nearly) nothing; screen's neutral colour is
+    // black, where white would paint the garbage area white.
+    case kKeyMultiply: return 0x00FFFFFFu;
+    case kKeyScreen: return 0;
     default: return k.keyColorRef();
   }
 }

@@ -78,6 +78,13 @@ uint32_t rampMix(uint32_t s, uint32_t d, uint32_t r, uint32_t alpha) {
   return out;
 }
 
+// The colour bytes d * w / 256, with the alpha given.
+uint32_t darken(uint32_t d, uint32_t w, uint32_t alpha) {
+  uint32_t out = alpha << 24;
+  for (int i = 0; i < 3; ++i) out |= byteOf(d, i) * w / 256 << (8 * i);
+  return out;
+}
+
 // The opacity products: colours P1(s) + P2(d), with the alpha given.
 uint32_t opacityMix(const KeyCall &call, uint32_t s, uint32_t d, uint32_t alpha) {
   uint32_t out = alpha << 24;
@@ -121,14 +128,14 @@ void chromaLine(const KeyCall &call, const KeyLine &line) {
     uint32_t keyAlpha;
     if (distance <= r * r) {
       // The key colour: the source is not drawn, its shadows darken the
-      // destination by the shadow ramp over the source's luma.
+      // destination by the shadow ramp over the source's luma (the
+      // mask-writing form gives the darkened pixel alpha w). At either end
+      // of the ramp the destination stays: clearing it to 0 at w = 0 would
+      // punch black holes into the picture wherever a shadow or smoothing
+      // is asked for.
       const uint32_t w = call.ramp[lumaOf(*t.luma, red, green, blue)];
       keyAlpha = 0;
-      if (call.writeMask && w == 0) {
-        out.pixel = 0;
-      } else if (w != 0 && w != 255) {
-        out.pixel = rampMix(0, d, 255 - w, call.writeMask ? w : byteOf(d, 3));
-      }
+      if (w != 0 && w != 255) out.pixel = darken(d, w, call.writeMask ? w : byteOf(d, 3));
     } else if (const uint32_t beyond = isqrt(distance) - r; b > 0 && beyond <= b) {
       // Near the key colour: drawn in part, more the farther it lies.
       const uint32_t w = call.blendRamp[beyond];
@@ -243,7 +250,10 @@ void differenceMatteLine(const KeyCall &call, const KeyLine &line) {
     for (int i = 0; i < 3; ++i)
       same = same && static_cast<uint32_t>(std::abs(static_cast<int32_t>(byteOf(s, i) >> 1) -
                                                     static_cast<int32_t>(byteOf(m, i) >> 1))) <= similarity;
-    if (same == call.reverse) return Keyed{d, false};
+    // What matches the plate vanishes, the rest is drawn; reversed, the
+    // other way round. (Drawing what matches would show the garbage area,
+    // made to match, in its fill colour.)
+    if (same != call.reverse) return Keyed{d, false};
     const uint32_t kept = call.products.dest[byteOf(d, 3)];
     const uint32_t alpha = call.reverse ? scaleBy(255 - o, o) + kept : kept;
     return Keyed{opacityMix(call, s, d, alpha), o > 0};

@@ -65,6 +65,15 @@ TEST_F(KeyTest, GarbageMatteMakesTheSourceVanishOutside) {
     for (int32_t x = 58; x < 117; ++x)
       ASSERT_EQ(pixelAt(dst.get(), x, 0) & kColor, bgra(1, 2, 3, 0)) << GetKeyTypeName(r.type) << " " << x;
   }
+  // Screen lightens by black least: 255 - (255 - d) * 255 / 256 is d + 1
+  // here. (White, the multiply key's fill, would paint the area white.)
+  KeySetup k;
+  k.type = kKeyScreen;
+  k.cutoff = 255;
+  leftHalf(k);
+  PixOwner src = uniform(117, 2, bgra(90, 40, 130, 255)), dst = uniform(117, 2, bgra(1, 2, 3, 255));
+  DoImageKey(src.get(), dst.get(), nullptr, nullptr, 65535, KeyItem(k));
+  EXPECT_EQ(pixelAt(dst.get(), 100, 0), bgra(2, 3, 4, 255));
 }
 
 // Keys whose rule writes no mask of its own clear the caller's mask and tag
@@ -215,8 +224,9 @@ TEST_F(KeyTest, MatteStillsComeThroughTheFetch) {
   EXPECT_EQ(pixelAt(dst.get(), 4, 0), bgra(0, 0, 0, 255));
   luma::keys::setMatteStillFetch(previous);
 
-  // Difference matte, id 0: black matte. Black source pixels match it and
-  // are drawn with the opacity products; others are left.
+  // Difference matte, id 0: a black plate. Source pixels that match it
+  // vanish; the others are drawn with the opacity products, the
+  // destination's alpha taken down by the opacity.
   k.type = kKeyDifferenceMatte;
   k.similarity = 2;
   item = KeyItem(k);
@@ -224,8 +234,8 @@ TEST_F(KeyTest, MatteStillsComeThroughTheFetch) {
   dst = uniform(9, 1, bgra(50, 50, 50, 255));
   matte = uniform(9, 1, kWhite);
   DoImageKey(src.get(), dst.get(), matte.get(), nullptr, 65535, item);
-  EXPECT_EQ(pixelAt(dst.get(), 0, 0), bgra(4, 4, 4, 0));
-  EXPECT_EQ(pixelAt(dst.get(), 8, 0), bgra(50, 50, 50, 255));
+  EXPECT_EQ(pixelAt(dst.get(), 0, 0), bgra(50, 50, 50, 255));
+  EXPECT_EQ(pixelAt(dst.get(), 8, 0), bgra(90, 90, 90, 0));
 }
 
 // Every key type with drop shadow and smoothing, on a picture large enough to

@@ -52,6 +52,14 @@ KeySetup chromaGreen(uint8_t blend) {
   return k;
 }
 
+KeySetup chromaShadow() {
+  KeySetup k = chromaGreen(0);
+  k.threshold = 40;
+  k.cutoff = 120;
+  k.dropShadow = 1;
+  return k;
+}
+
 const PixelCase kCases[] = {
     {"luminance: black (Y 0) is drawn opaque", luminance(), bgra(0, 0, 0, 255), kDest, 65535, bgra(0, 0, 0, 255)},
     {"luminance: white (Y 254) vanishes", luminance(), bgra(255, 255, 255, 255), kDest, 65535, kDest},
@@ -80,6 +88,11 @@ const PixelCase kCases[] = {
     // Green 200: D = 16^2 + 28^2 = 1040, x = 32 - 20 = 12, w = 12 * 255 / 100.
     {"chroma: a near colour is drawn in part", chromaGreen(100), bgra(0, 200, 0, 255), kDest, 65535,
      bgra(8, 40, 26, 30)},
+    // With a shadow the rule also writes the mask; pure green (Y 149) is past
+    // the shadow ramp's end (cutoff 120), so the destination stays rather
+    // than being cleared to black.
+    {"chroma with a shadow: a bright key colour leaves the destination", chromaShadow(), bgra(0, 255, 0, 255), kDest,
+     65535, kDest},
     // Not premultiplied: (200 * 256 / 100) * 100 / 256 + 200 * 155 / 256 is
     // 321, held to 255 rather than wrapped to 65.
     {"black alpha matte: a colour above its alpha saturates", withType(kKeyBlackAlphaMatte),
