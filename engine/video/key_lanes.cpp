@@ -42,12 +42,16 @@ constexpr int kLanes = 4;
 typedef uint32_t U __attribute__((vector_size(16)));
 typedef int32_t I __attribute__((vector_size(16)));
 typedef float F __attribute__((vector_size(16)));
+typedef uint16_t H __attribute__((vector_size(16)));
 inline F sqrtLanes(F x) { return (F)_mm_sqrt_ps((__m128)x); }
 inline I lookup(const int32_t *table, I index) {
   I out;
   for (int l = 0; l < kLanes; ++l) out[l] = table[index[l]];
   return out;
 }
+inline bool anyLane(I mask) { return _mm_movemask_epi8((__m128i)mask) != 0; }
+inline U mulHigh(U a, U b) { return (U)_mm_mulhi_epu16((__m128i)a, (__m128i)b); }
+inline I sumOfSquares(I pairs) { return (I)_mm_madd_epi16((__m128i)pairs, (__m128i)pairs); }
 #include "engine/video/key_lanes_rules.inc"
 }  // namespace baseline
 
@@ -59,8 +63,12 @@ constexpr int kLanes = 8;
 typedef uint32_t U __attribute__((vector_size(32)));
 typedef int32_t I __attribute__((vector_size(32)));
 typedef float F __attribute__((vector_size(32)));
+typedef uint16_t H __attribute__((vector_size(32)));
 inline F sqrtLanes(F x) { return (F)_mm256_sqrt_ps((__m256)x); }
 inline I lookup(const int32_t *table, I index) { return (I)_mm256_i32gather_epi32(table, (__m256i)index, 4); }
+inline bool anyLane(I mask) { return !_mm256_testz_si256((__m256i)mask, (__m256i)mask); }
+inline U mulHigh(U a, U b) { return (U)_mm256_mulhi_epu16((__m256i)a, (__m256i)b); }
+inline I sumOfSquares(I pairs) { return (I)_mm256_madd_epi16((__m256i)pairs, (__m256i)pairs); }
 #include "engine/video/key_lanes_rules.inc"
 }  // namespace avx2
 #pragma GCC pop_options

@@ -64,6 +64,10 @@ void prepareKeyCall(KeyCall &call, const KeySettings &k, const StartupTables &ta
     call.rampWords[i] = call.ramp[i];
     call.rampWords[256 + i] = call.blendRamp[i];
   }
+  call.rampFirstStep = 0;
+  while (call.rampFirstStep < 256 && call.ramp[call.rampFirstStep] == call.ramp[0]) ++call.rampFirstStep;
+  call.rampLastStep = 255;
+  while (call.rampLastStep >= 0 && call.ramp[call.rampLastStep] == call.ramp[255]) --call.rampLastStep;
 }
 
 namespace {

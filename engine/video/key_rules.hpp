@@ -34,6 +34,9 @@ struct KeyCall {
   uint8_t ramp[256] = {};       // luminance and the screens: r by key index; chroma: the shadow ramp by Y
   uint8_t blendRamp[256] = {};  // chroma: w by distance beyond the similarity, 0 ... blendWidth
   int32_t rampWords[512] = {};  // ramp then blendRamp as words, for the vectorised rules' lookups
+  // The ramp is flat below rampFirstStep (ramp[0] there) and above
+  // rampLastStep (ramp[255]); only between does a lookup tell.
+  int32_t rampFirstStep = 0, rampLastStep = 255;
   ImposeLevel alpha[256] = {};  // the alpha keys
   int32_t keyU = 0, keyV = 0;   // chroma of the key colour
   uint32_t similarity = 0;
