@@ -30,7 +30,11 @@ struct KeyArea {
   MaskView mask;  // base null when no mask is written
 };
 
-bool isPicture(PPix pix) { return pix != nullptr && *pix != nullptr && video::pixView(pix).depth == 32 && video::pixView(pix).base; }
+bool isPicture(PPix pix) {
+  if (pix == nullptr || *pix == nullptr) return false;
+  const PixView view = video::pixView(pix);
+  return view.depth == 32 && view.base != nullptr;
+}
 
 template <typename Line>
 void eachLine(const KeyArea &area, Line line) {

@@ -1,5 +1,6 @@
 #include "engine/video/key_rules.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -97,6 +98,16 @@ uint32_t opacityMix(const KeyCall &call, uint32_t s, uint32_t d, uint32_t alpha)
   return out;
 }
 
+// The largest difference of the colour bytes of a and b, each halved.
+uint32_t halvedGap(uint32_t a, uint32_t b) {
+  uint32_t gap = 0;
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t x = byteOf(a, i) >> 1, y = byteOf(b, i) >> 1;
+    gap = std::max(gap, x > y ? x - y : y - x);
+  }
+  return gap;
+}
+
 struct Keyed {
   uint32_t pixel;
   bool drawn;
@@ -175,10 +186,7 @@ void rgbDifferenceLine(const KeyCall &call, const KeyLine &line) {
     if (similarity == 0) {
       match = (s & 0x00FFFFFFu) == key;
     } else {
-      match = true;
-      for (int i = 0; i < 3; ++i)
-        match = match && static_cast<uint32_t>(std::abs(static_cast<int32_t>(byteOf(s, i) >> 1) -
-                                                        static_cast<int32_t>(byteOf(key, i) >> 1))) < similarity;
+      match = halvedGap(s, key) < similarity;
     }
     if (match) return {d & 0x00FFFFFFu, false};
     return {opacityMix(call, s, d, call.o), call.o > 0};
@@ -250,10 +258,7 @@ void differenceMatteLine(const KeyCall &call, const KeyLine &line) {
   const uint32_t o = call.o, similarity = call.similarity;
   eachPixel(call, line, [&](uint32_t s, uint32_t d, int32_t x) {
     const uint32_t m = line.matte[x];
-    bool same = true;
-    for (int i = 0; i < 3; ++i)
-      same = same && static_cast<uint32_t>(std::abs(static_cast<int32_t>(byteOf(s, i) >> 1) -
-                                                    static_cast<int32_t>(byteOf(m, i) >> 1))) <= similarity;
+    const bool same = halvedGap(s, m) <= similarity;
     // What matches the plate vanishes, the rest is drawn; reversed, the
     // other way round. (Drawing what matches would show the garbage area,
     // made to match, in its fill colour.)
