@@ -2,13 +2,10 @@
 // one and two processors, in frames per second of wall time.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <vector>
 
+#include "bench/support/worker_pool.hpp"
 #include "engine/video/ppix_header.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/image_kernels.h"
@@ -18,20 +15,9 @@
 
 namespace {
 
-constexpr int32_t kWidth = 1920, kHeight = 1080;
+using bench::usePool;
 
-void usePool(int processors) {
-  static const bool ready = [] {
-    InitMemoryMgr();
-    SetupGlobals();
-    return true;
-  }();
-  (void)ready;
-  static const std::string config = "/tmp/scendra-keys-bench-" + std::to_string(getpid()) + ".ini";
-  std::ofstream(config) << "[override]\nNumCPUs=" << processors << "\n";
-  SetAGlobal(kSlotConfigPath, reinterpret_cast<intptr_t>(config.c_str()));
-  InitMP();
-}
+constexpr int32_t kWidth = 1920, kHeight = 1080;
 
 constexpr uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return b | g << 8 | r << 16 | a << 24; }
 

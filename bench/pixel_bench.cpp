@@ -2,14 +2,11 @@
 // processors, in megapixels per second beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <string>
 #include <vector>
 
+#include "bench/support/worker_pool.hpp"
 #include "engine/video/pixel_copy_bands.hpp"
 #include "engine/video/pixel_scale.hpp"
 #include "engine/video/ppix_header.hpp"
@@ -20,22 +17,11 @@
 
 namespace {
 
+using bench::usePool;
+
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 constexpr int64_t kFramePixels = int64_t{kWidth} * kHeight;
 
-// The engine set up once, and the worker pool for the processors asked.
-void usePool(int processors) {
-  static const bool ready = [] {
-    InitMemoryMgr();
-    SetupGlobals();
-    return true;
-  }();
-  (void)ready;
-  static const std::string config = "/tmp/scendra-pixel-bench-" + std::to_string(getpid()) + ".ini";
-  std::ofstream(config) << "[override]\nNumCPUs=" << processors << "\n";
-  SetAGlobal(kSlotConfigPath, reinterpret_cast<intptr_t>(config.c_str()));
-  InitMP();
-}
 
 PPix frame(int32_t width, int32_t height) {
   const LRect bounds{0, 0, width, height};

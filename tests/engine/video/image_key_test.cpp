@@ -79,10 +79,7 @@ TEST_F(KeyTest, GarbageMatteMakesTheSourceVanishOutside) {
 // Keys whose rule writes no mask of its own clear the caller's mask and tag
 // what they drew, so that the shadow and the smoothing read the truth.
 TEST_F(KeyTest, EveryKeyTagsWhatItDrewInAClearedMask) {
-  KeySetup k;
-  k.type = kKeyLuminance;
-  k.threshold = 50;
-  k.cutoff = 200;
+  KeySetup k = rampKey(kKeyLuminance, 50, 200);
   k.dropShadow = 1;
   PixOwner src = picture(9, 2, [](int32_t x, int32_t) { return x < 3 ? bgra(0, 0, 0, 255) : kWhite; });
   PixOwner dst = uniform(9, 2, bgra(10, 20, 30, 255));
@@ -139,10 +136,7 @@ TEST_F(KeyTest, DropShadowReadsNothingBeyondThePicture) {
 TEST_F(KeyTest, MaskOnlyShowsTheAlpha) {
   // Luminance draws black opaque and grey at alpha 128; mask only shows the
   // alpha in the colour bytes.
-  KeySetup k;
-  k.type = kKeyLuminance;
-  k.threshold = 50;
-  k.cutoff = 200;
+  KeySetup k = rampKey(kKeyLuminance, 50, 200);
   k.maskOnly = 1;
   PixOwner src = picture(9, 1, [](int32_t x, int32_t) { return x < 4 ? bgra(0, 0, 0, 255) : bgra(127, 127, 127, 255); });
   PixOwner dst = uniform(9, 1, bgra(10, 20, 30, 255));
@@ -255,16 +249,7 @@ TEST_F(KeyTest, OneAndTwoWorkersGiveTheSameBytes) {
     startPool(processors);
     std::vector<std::vector<uint32_t>> results;
     for (int16_t type = 0; type < kKeyTypeCount; ++type) {
-      KeySetup k;
-      k.type = type;
-      k.colorRef = 0x00406080;
-      k.similarity = 40;
-      k.blend = 60;
-      k.threshold = 100;
-      k.cutoff = 180;
-      k.smoothing = 2;
-      k.dropShadow = 1;
-      k.matteFile = -1;
+      KeySetup k = allSettings(type);
       k.garbage[0] = {10, 5};
       PixOwner src = picture(W, H, [&](int32_t x, int32_t y) { return srcWords[y * W + x]; });
       PixOwner dst = picture(W, H, [&](int32_t x, int32_t y) { return dstWords[y * W + x]; });

@@ -22,26 +22,9 @@ struct PixelCase {
   uint32_t expected;
 };
 
-KeySetup luminance() {
-  KeySetup k;
-  k.type = kKeyLuminance;
-  k.threshold = 50;
-  k.cutoff = 200;
-  return k;
-}
-KeySetup blueScreen() {
-  KeySetup k;
-  k.type = kKeyBlueScreen;
-  k.threshold = 200;
-  k.cutoff = 100;
-  return k;
-}
-KeySetup withType(int16_t type, uint8_t cutoff = 0) {
-  KeySetup k;
-  k.type = type;
-  k.cutoff = cutoff;
-  return k;
-}
+KeySetup luminance() { return rampKey(kKeyLuminance, 50, 200); }
+KeySetup blueScreen() { return rampKey(kKeyBlueScreen, 200, 100); }
+KeySetup withType(int16_t type, uint8_t cutoff = 0) { return rampKey(type, 0, cutoff); }
 // Chroma on pure green: Uk = -73, Vk = -131.
 KeySetup chromaGreen(uint8_t blend) {
   KeySetup k;
@@ -117,16 +100,7 @@ TEST_F(KeyTest, OpacityZeroDrawsNothingButMultiplyAndScreen) {
   PixOwner matte = picture(9, 4, [](int32_t x, int32_t y) { return bgra(x * 30, y * 60, 255, 255); });
   for (int16_t type = 0; type < kKeyTypeCount; ++type) {
     for (int32_t opacity : {0, 255}) {
-      KeySetup k;
-      k.type = type;
-      k.colorRef = 0x00FF0000;
-      k.similarity = 30;
-      k.blend = 40;
-      k.threshold = 120;
-      k.cutoff = 200;
-      k.dropShadow = 1;
-      k.smoothing = 2;
-      k.matteFile = -1;
+      const KeySetup k = allSettings(type);
       PixOwner src = picture(9, 4, [](int32_t x, int32_t y) { return bgra(x * 28, 255 - y * 50, 90, 128 + x); });
       PixOwner dst = picture(9, 4, [](int32_t x, int32_t y) { return bgra(y * 40, x * 20, 77, 255); });
       const std::vector<uint32_t> before = wordsOf(dst.get());

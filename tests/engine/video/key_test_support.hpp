@@ -36,6 +36,28 @@ struct KeySetup {
   uint8_t bypass = 0;
 };
 
+// A key of a type with its ramp's two levels.
+inline KeySetup rampKey(int16_t type, uint8_t threshold, uint8_t cutoff) {
+  KeySetup k;
+  k.type = type;
+  k.threshold = threshold;
+  k.cutoff = cutoff;
+  return k;
+}
+
+// Every setting in use: colour, similarity, blend, levels, drop shadow,
+// smoothing, the matte buffer as given.
+inline KeySetup allSettings(int16_t type) {
+  KeySetup k = rampKey(type, 100, 180);
+  k.colorRef = 0x00406080;
+  k.similarity = 40;
+  k.blend = 60;
+  k.smoothing = 2;
+  k.dropShadow = 1;
+  k.matteFile = -1;
+  return k;
+}
+
 // An item's bytes, zero but for the key settings. Records with 32-bit
 // handle fields are made as bytes, never by a constructor.
 class KeyItem {
