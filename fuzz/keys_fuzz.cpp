@@ -3,11 +3,16 @@
 // smoothing passes, matte file), any opacity, pictures, mattes and masks of
 // different small sizes, any convolution kernel on both instruction paths,
 // any gamma, blur radius and compositing mode. The sanitizers catch any
-// read or write outside the pictures, the exact-size mask or the tables.
+// read or write outside the pictures, the exact-size mask or the tables;
+// the vectorised key rules must give the scalar rules' bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "engine/video/key_lanes.hpp"
 
 #include "engine/video/ppix_header.hpp"
 #include "lumacore/globals.h"
@@ -33,6 +38,33 @@ struct Picture {
   Picture(const Picture &) = delete;
   Picture &operator=(const Picture &) = delete;
 };
+
+// The vectorised rules give the scalar rule's bytes, mask included, for
+// whatever the item and the pixels hold.
+void compareVectorRules(const std::vector<uint8_t> &item, int32_t opacity, const std::vector<uint8_t> &pixels) {
+  using namespace luma::keys;
+  const KeySettings settings = readKeySettings(*reinterpret_cast<const TrackItem *>(item.data()));
+  const auto tables = startupTables();
+  if (!tables || !referenceLineProc(settings.type) || pixels.size() < 8) return;
+  const size_t width = pixels.size() / 8;
+  std::vector<uint32_t> src(width), dst(width);
+  std::memcpy(src.data(), pixels.data(), width * 4);
+  std::memcpy(dst.data(), pixels.data() + width * 4, width * 4);
+  for (const bool writeMask : {false, true}) {
+    KeyCall call;
+    prepareKeyCall(call, settings, *tables, static_cast<uint32_t>(std::clamp(opacity, 0, 65535)), writeMask);
+    std::vector<uint32_t> want = dst;
+    std::vector<uint8_t> wantMask(width), gotMask(width);
+    referenceLineProc(settings.type)(call, {src.data(), want.data(), nullptr, wantMask.data(), static_cast<int32_t>(width)});
+    for (const auto isa : {luma::video::KernelIsa::Baseline, luma::video::KernelIsa::Avx2}) {
+      const KeyLineProc proc = vectorLineProc(settings.type, isa);
+      if (!proc) continue;
+      std::vector<uint32_t> got = dst;
+      proc(call, {src.data(), got.data(), nullptr, gotMask.data(), static_cast<int32_t>(width)});
+      if (got != want || (writeMask && gotMask != wantMask)) std::abort();
+    }
+  }
+}
 
 }  // namespace
 
@@ -64,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<uint8_t> mask(static_cast<size_t>(dw) * static_cast<size_t>(dh), 0x55);
   DoImageKey(src.pix, dst.pix, withMatte ? matte.pix : nullptr, withMask ? mask.data() : nullptr, opacity,
              reinterpret_cast<const TrackItem *>(item.data()));
+
+  compareVectorRules(item, opacity, pixels);
 
   SetAGlobal(kSlotUseMultimediaSet, lanes);
   const luma::video::PixView s = luma::video::pixView(src.pix), d = luma::video::pixView(dst.pix);

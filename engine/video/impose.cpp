@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/video/key_lanes.hpp"
 #include "engine/video/key_rules.hpp"
 #include "engine/video/pixel_copy_bands.hpp"
 
@@ -87,11 +88,15 @@ LUMA_API void DoNewImpose(int32_t mode, const void *src, void *dst, int32_t rowB
   if (!src || !dst || !table || width <= 0 || lines <= 0 || int64_t{rowBytes} < int64_t{width} * 4) return;
   const auto *s = static_cast<const uint8_t *>(src);
   auto *d = static_cast<uint8_t *>(dst);
+  // The alpha keys' pass, vectorised where its rule has a vector form.
+  KeyCall call;
+  prepareImpose(call, mode, table);
+  const KeyLineProc rule = keyLineProc(call.type);
   luma::video::runInBands(lines, width, 0, [&](int32_t first, int32_t end, std::span<uint32_t>) {
     for (int32_t line = first; line < end; ++line) {
       const ptrdiff_t at = static_cast<ptrdiff_t>(line) * rowBytes;
-      imposeLine(mode, reinterpret_cast<const uint32_t *>(s + at), reinterpret_cast<uint32_t *>(d + at), width,
-                 table, nullptr);
+      rule(call, {reinterpret_cast<const uint32_t *>(s + at), reinterpret_cast<uint32_t *>(d + at), nullptr, nullptr,
+                  width});
     }
   });
 }

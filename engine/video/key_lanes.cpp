@@ -55,8 +55,12 @@ inline I sumOfSquares(I pairs) { return (I)_mm_madd_epi16((__m128i)pairs, (__m12
 #include "engine/video/key_lanes_rules.inc"
 }  // namespace baseline
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 // AVX2: eight lanes, table entries gathered.
 namespace avx2 {
 constexpr int kLanes = 8;
@@ -71,7 +75,11 @@ inline U mulHigh(U a, U b) { return (U)_mm256_mulhi_epu16((__m256i)a, (__m256i)b
 inline I sumOfSquares(I pairs) { return (I)_mm256_madd_epi16((__m256i)pairs, (__m256i)pairs); }
 #include "engine/video/key_lanes_rules.inc"
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 KeyLineProc vectorLineProc(int16_t type, video::KernelIsa isa) {
   if (isa == video::KernelIsa::Avx2) return video::processorHas(isa) ? avx2::lineProc(type) : nullptr;

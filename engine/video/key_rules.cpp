@@ -15,6 +15,17 @@ uint32_t isqrt(uint32_t n) {
   return x;
 }
 
+void prepareImpose(KeyCall &call, int32_t mode, const ImposeLevel table[256]) {
+  call.imposeMode = mode;
+  call.type = mode == kImposeBlackMatte ? kKeyBlackAlphaMatte
+              : mode == kImposeWhiteMatte ? kKeyWhiteAlphaMatte
+                                          : kKeyAlphaChannel;
+  for (int k = 0; k < 256; ++k) {
+    call.alpha[k] = table[k];
+    call.alphaWords[k] = table[k].level | table[k].inverse << 8;
+  }
+}
+
 void prepareKeyCall(KeyCall &call, const KeySettings &k, const StartupTables &tables, uint32_t q, bool writeMask) {
   call.type = k.type;
   call.q = q;
@@ -47,13 +58,16 @@ void prepareKeyCall(KeyCall &call, const KeySettings &k, const StartupTables &ta
       break;
     case kKeyAlphaChannel:
     case kKeyBlackAlphaMatte:
-    case kKeyWhiteAlphaMatte:
+    case kKeyWhiteAlphaMatte: {
       // Only the straight key can be reversed.
-      buildAlphaLevels(call.alpha, q, k.type == kKeyAlphaChannel && k.reverse);
-      call.imposeMode = k.type == kKeyAlphaChannel     ? kImposeStraight
-                        : k.type == kKeyBlackAlphaMatte ? kImposeBlackMatte
-                                                        : kImposeWhiteMatte;
+      ImposeLevel levels[256];
+      buildAlphaLevels(levels, q, k.type == kKeyAlphaChannel && k.reverse);
+      prepareImpose(call, k.type == kKeyAlphaChannel     ? kImposeStraight
+                          : k.type == kKeyBlackAlphaMatte ? kImposeBlackMatte
+                                                          : kImposeWhiteMatte,
+                    levels);
       break;
+    }
     case kKeyMultiply:
     case kKeyScreen:
       call.multiplyLevel = uint32_t{k.cutoff} * q / 65535;

@@ -38,6 +38,7 @@ struct KeyCall {
   // rampLastStep (ramp[255]); only between does a lookup tell.
   int32_t rampFirstStep = 0, rampLastStep = 255;
   ImposeLevel alpha[256] = {};  // the alpha keys
+  int32_t alphaWords[256] = {}; // the same, level | inverse << 8, for the vectorised pass
   int32_t keyU = 0, keyV = 0;   // chroma of the key colour
   uint32_t similarity = 0;
   uint32_t blendWidth = 0;      // chroma: blend * o / 255
@@ -46,6 +47,11 @@ struct KeyCall {
   uint32_t multiplyLevel = 0;   // multiply and screen: cutoff * q / 65535
   int32_t imposeMode = kImposeStraight;
 };
+
+// The alpha table and the compositing mode of the alpha keys' pass: the key
+// type of the mode (alpha channel for the straight rule) and both forms of
+// the table.
+void prepareImpose(KeyCall &call, int32_t mode, const ImposeLevel table[256]);
 
 // Fills the call's tables for the key type of the settings.
 void prepareKeyCall(KeyCall &call, const KeySettings &settings, const StartupTables &tables, uint32_t q,

@@ -26,7 +26,8 @@ constexpr uint32_t kColourStep = 61;
 constexpr uint32_t kColourStep = 1;
 #endif
 
-constexpr int16_t kVectorTypes[] = {kKeyChroma, kKeyLuminance, kKeyBlueScreen, kKeyGreenScreen, kKeyNonRed};
+constexpr int16_t kVectorTypes[] = {kKeyChroma, kKeyLuminance, kKeyAlphaChannel, kKeyBlueScreen, kKeyGreenScreen,
+                                    kKeyNonRed};
 
 struct Forms {
   KeyLineProc reference;
@@ -86,7 +87,8 @@ void expectSame(const Compared &c, const std::string &what) {
 
 // Settings that reach every branch of the vectorised rules: both ramp
 // directions and equal levels, wide and no blend, the mask-writing form,
-// mask only, full, middle and the lowest opacity, the non-red blend bands.
+// mask only, reverse, full, middle and the lowest opacity, the non-red
+// blend bands.
 std::vector<KeySetup> branchSettings(int16_t type) {
   std::vector<KeySetup> out;
   for (const uint8_t threshold : {0, 60, 200})
@@ -98,6 +100,7 @@ std::vector<KeySetup> branchSettings(int16_t type) {
       k.colorRef = 0x0040C020;
       k.similarity = threshold / 4;
       k.blend = static_cast<uint8_t>(cutoff / 2 + 10);
+      k.reverse = threshold == 60;
       out.push_back(k);
     }
   KeySetup k = out[4];
@@ -153,6 +156,7 @@ TEST_F(KeyTest, VectorRulesEqualTheScalarRulesForRandomSettings) {
       k.threshold = static_cast<uint8_t>(rng());
       k.cutoff = static_cast<uint8_t>(rng());
       k.maskOnly = rng() % 4 == 0;
+      k.reverse = rng() % 2;
       const uint32_t q = rng() % 65536;
       const bool writeMask = rng() % 2;
       const KeyCall call = callOf(k, q, writeMask);
