@@ -45,7 +45,7 @@ void compareVectorRules(const std::vector<uint8_t> &item, int32_t opacity, const
   using namespace luma::keys;
   const KeySettings settings = readKeySettings(*reinterpret_cast<const TrackItem *>(item.data()));
   const auto tables = startupTables();
-  if (!tables || !referenceLineProc(settings.type) || pixels.size() < 8) return;
+  if (!tables || !vectorLineProc(settings.type, luma::video::KernelIsa::Baseline) || pixels.size() < 8) return;
   const size_t width = pixels.size() / 8;
   std::vector<uint32_t> src(width), dst(width);
   std::memcpy(src.data(), pixels.data(), width * 4);
