@@ -42,7 +42,8 @@ void weigh(const uint8_t *centre, uint8_t *out, size_t count, const BlurWeights 
   forEachIndex(count, [&](size_t x) { acc[x] = k.w[0] * centre[x]; });
   for (int32_t j = 1; j <= k.n; ++j) {
     const uint32_t w = k.w[static_cast<size_t>(j)];
-    const auto [before, after] = neighbours(j);
+    const std::pair<const uint8_t *, const uint8_t *> lines = neighbours(j);
+    const uint8_t *before = lines.first, *after = lines.second;
     forEachIndex(count, [&](size_t x) { acc[x] += w * (before[x] + after[x]); });
   }
   const double total = k.total;
