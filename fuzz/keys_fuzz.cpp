@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   item.resize(sizeof(TrackItem), 0);
   ConvolutionKernel kernel{};
   const std::vector<uint8_t> kernelBytes = input.ConsumeBytes<uint8_t>(sizeof kernel);
-  std::memcpy(&kernel, kernelBytes.data(), kernelBytes.size());
+  if (!kernelBytes.empty()) std::memcpy(&kernel, kernelBytes.data(), kernelBytes.size());
   const int32_t opacity = input.ConsumeIntegral<int32_t>();
   const auto side = [&] { return input.ConsumeIntegralInRange<int32_t>(1, 24); };
   const int32_t sw = side(), sh = side(), dw = side(), dh = side(), mw = side(), mh = side();
