@@ -14,24 +14,39 @@ int32_t above(int32_t y) { return std::max(y - 1, 0); }
 int32_t below(int32_t y, int32_t height) { return std::min(y + 1, height - 1); }
 
 // Marks of one line from the tags of three: kEdgeMark on the border, else
-// the tag as it was.
+// the tag as it was. Past the line's ends the pixel itself stands in.
 void markLine(const uint8_t *up, const uint8_t *at, const uint8_t *down, uint8_t *marks, int32_t width) {
-  for (int32_t x = 0; x < width; ++x) {
-    const uint32_t left = at[std::max(x - 1, 0)], right = at[std::min(x + 1, width - 1)];
+  const auto mark = [&](size_t x, uint32_t left, uint32_t right) {
     const uint32_t sum = uint32_t{up[x]} + down[x] + left + right + at[x];
-    marks[x] = sum >= 1 && sum <= 127 ? kEdgeMark : at[x];
+    return sum >= 1 && sum <= 127 ? kEdgeMark : at[x];
+  };
+  const auto w = static_cast<size_t>(width);
+  if (w == 1) {
+    marks[0] = mark(0, at[0], at[0]);
+    return;
   }
+  marks[0] = mark(0, at[0], at[1]);
+  forEachIndex(w - 2, [&](size_t i) { marks[i + 1] = mark(i + 1, at[i], at[i + 2]); });
+  marks[w - 1] = mark(w - 1, at[w - 2], at[w - 1]);
 }
 
-// The softened value of pixel x of a line from the three lines around it.
-uint32_t softened(const uint32_t *up, const uint32_t *at, const uint32_t *down, int32_t x, int32_t width) {
-  const uint32_t self = at[x], left = at[std::max(x - 1, 0)], right = at[std::min(x + 1, width - 1)];
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const auto byte = [shift](uint32_t p) { return p >> shift & 0xFFu; };
-    out |= (4 * byte(self) + byte(up[x]) + byte(down[x]) + byte(left) + byte(right)) / 8 << shift;
+// Every byte of a line softened from the three lines around it:
+// (4 * itself + up + down + left + right) / 8, the pixel itself past the
+// line's ends. Bytes are worked on one by one (a pixel's neighbours are 4
+// bytes away), so that the loop runs in vector lanes.
+void softenLine(const uint8_t *up, const uint8_t *at, const uint8_t *down, uint8_t *out, size_t bytes) {
+  const auto soften = [&](size_t i, uint32_t left, uint32_t right) {
+    return static_cast<uint8_t>((4u * at[i] + up[i] + down[i] + left + right) / 8);
+  };
+  if (bytes == 4) {
+    for (size_t i = 0; i < 4; ++i) out[i] = soften(i, at[i], at[i]);
+    return;
   }
-  return out;
+  for (size_t i = 0; i < 4; ++i) {
+    out[i] = soften(i, at[i], at[i + 4]);
+    out[bytes - 4 + i] = soften(bytes - 4 + i, at[bytes - 8 + i], at[bytes - 4 + i]);
+  }
+  forEachIndex(bytes - 8, [&](size_t j) { out[j + 4] = soften(j + 4, at[j], at[j + 8]); });
 }
 
 }  // namespace
@@ -55,15 +70,15 @@ bool smoothEdges(const PixView &pix, const MaskView &mask, int32_t width, int32_
                    [](uint8_t m) { return static_cast<uint8_t>(m == kEdgeMark ? kEdgeTag : 0); });
       }
     }
-    // Reads only: the marks and the softened values from the pass's start.
+    // Reads only: the marks and the softened lines from the pass's start.
     const bool ran = runInBands(height, width, 0, [&](int32_t first, int32_t end, std::span<uint32_t>) {
       for (int32_t y = first; y < end; ++y) {
         uint8_t *marked = markLineAt(y);
         markLine(mask.line(above(y)), mask.line(y), mask.line(below(y, height)), marked, width);
-        const uint32_t *up = pix.line32(above(y)), *at = pix.line32(y), *down = pix.line32(below(y, height));
-        uint32_t *out = valueLineAt(y);
-        for (int32_t x = 0; x < width; ++x)
-          if (marked[x] == kEdgeMark) out[x] = softened(up, at, down, x, width);
+        if (std::find(marked, marked + width, kEdgeMark) == marked + width) continue;
+        softenLine(reinterpret_cast<const uint8_t *>(pix.line32(above(y))), reinterpret_cast<const uint8_t *>(pix.line32(y)),
+                   reinterpret_cast<const uint8_t *>(pix.line32(below(y, height))),
+                   reinterpret_cast<uint8_t *>(valueLineAt(y)), static_cast<size_t>(width) * 4);
       }
     });
     if (!ran) return false;

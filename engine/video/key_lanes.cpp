@@ -34,6 +34,19 @@ constexpr uint32_t kWeightMultiplier[9] = {
     multiplierOf(kLaneWeights[3]), multiplierOf(kLaneWeights[4]), multiplierOf(kLaneWeights[5]),
     multiplierOf(kLaneWeights[6]), multiplierOf(kLaneWeights[7]), multiplierOf(kLaneWeights[8])};
 
+// v * o / 255 truncated is the upper half of v * opacityMultiplier(o) for
+// every byte v and 0 < o < 255 (o = 255 takes v itself, o = 0 nothing).
+constexpr uint32_t opacityMultiplier(uint32_t o) { return (o * 65536 + 254) / 255; }
+constexpr bool opacityMultiplierIsExact() {
+  for (uint32_t o = 1; o < 255; ++o) {
+    if (opacityMultiplier(o) > 0xFFFF) return false;
+    for (uint32_t v = 0; v < 256; ++v)
+      if ((v * opacityMultiplier(o)) >> 16 != v * o / 255) return false;
+  }
+  return true;
+}
+static_assert(opacityMultiplierIsExact());
+
 }  // namespace
 
 // The SSE2 baseline: four lanes, table entries read one by one.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/video/edge_smoothing.hpp"
 #include "engine/video/key_matte_still.hpp"
 #include "key_test_support.hpp"
 
@@ -187,6 +188,50 @@ TEST_F(KeyTest, SmoothingSoftensOnlyTheEdge) {
   EXPECT_EQ(pixelAt(dst.get(), 58, 2), bgra((7 * 8 + 200) / 8, (7 * 8 + 200) / 8, (7 * 8 + 200) / 8, 255));
   EXPECT_EQ(pixelAt(dst.get(), 56, 2), bgra(200, 200, 200, 255));
   EXPECT_EQ(pixelAt(dst.get(), 59, 2), bgra(8, 8, 8, 255));
+}
+
+// Smoothing on random tags against the rule written out: per pass, from the
+// tags and pixels the pass began with, border pixels (a cross sum of 1 ...
+// 127) become (4 * self + 4 neighbours) / 8 per byte and are marked 255;
+// between passes marks become tags and everything else 0.
+TEST_F(KeyTest, SmoothingFollowsItsRule) {
+  constexpr int32_t W = 37, H = 23;
+  std::mt19937 rng(13);
+  PixOwner pix = picture(W, H, [&](int32_t, int32_t) { return static_cast<uint32_t>(rng()); });
+  std::vector<uint8_t> tags(W * H);  // top line first
+  for (uint8_t &t : tags) t = rng() % 3 ? kKeyMaskTag : 0;
+  std::vector<uint32_t> want = wordsOf(pix.get());
+  std::vector<uint8_t> wantTags = tags;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass > 0)
+      for (uint8_t &t : wantTags) t = t == 255 ? kKeyMaskTag : 0;
+    const std::vector<uint32_t> before = want;
+    const std::vector<uint8_t> beforeTags = wantTags;
+    const auto at = [&](const auto &v, int32_t x, int32_t y) {
+      return v[std::clamp(y, 0, H - 1) * W + std::clamp(x, 0, W - 1)];
+    };
+    for (int32_t y = 0; y < H; ++y) {
+      for (int32_t x = 0; x < W; ++x) {
+        const int sum = at(beforeTags, x, y) + at(beforeTags, x - 1, y) + at(beforeTags, x + 1, y) +
+                        at(beforeTags, x, y - 1) + at(beforeTags, x, y + 1);
+        if (sum < 1 || sum > 127) continue;
+        uint32_t out = 0;
+        for (int i = 0; i < 4; ++i) {
+          const auto b = [&](int32_t xx, int32_t yy) { return at(before, xx, yy) >> (8 * i) & 0xFF; };
+          out |= (4 * b(x, y) + b(x - 1, y) + b(x + 1, y) + b(x, y - 1) + b(x, y + 1)) / 8 << (8 * i);
+        }
+        want[y * W + x] = out;
+        wantTags[y * W + x] = 255;
+      }
+    }
+  }
+  // The mask in the picture's storage order: bottom line first.
+  std::vector<uint8_t> mask(W * H);
+  for (int32_t y = 0; y < H; ++y) std::copy_n(tags.begin() + y * W, W, mask.begin() + (H - 1 - y) * W);
+  ASSERT_TRUE(luma::video::smoothEdges(luma::video::pixView(pix.get()), {mask.data(), W, H}, W, H, 2));
+  EXPECT_EQ(wordsOf(pix.get()), want);
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x) ASSERT_EQ(mask[(H - 1 - y) * W + x], wantTags[y * W + x]) << x << "," << y;
 }
 
 // The image matte's still comes through the seam at the matte's size; the

@@ -87,8 +87,8 @@ void expectSame(const Compared &c, const std::string &what) {
 
 // Settings that reach every branch of the vectorised rules: both ramp
 // directions and equal levels, wide and no blend, the mask-writing form,
-// mask only, reverse, full, middle and the lowest opacity, the non-red
-// blend bands.
+// mask only, reverse, full, middle, the lowest and no opacity, the
+// non-red blend bands.
 std::vector<KeySetup> branchSettings(int16_t type) {
   std::vector<KeySetup> out;
   for (const uint8_t threshold : {0, 60, 200})
@@ -123,7 +123,7 @@ TEST_F(KeyTest, VectorRulesEqualTheScalarRulesForEverySourceColour) {
     for (size_t s = 0; s < settings.size(); ++s) {
       // Every colour under the first settings; the others take turns over
       // the opacities and the two forms with a stride through the colours.
-      const uint32_t q = s % 3 == 0 ? 65535 : s % 3 == 1 ? 32768 + s : 256 + s;
+      const uint32_t q = s % 4 == 0 ? 65535 : s % 4 == 1 ? 32768 + s : s % 4 == 2 ? 256 + s : 100;
       const bool writeMask = s % 2 == 1;
       const uint32_t step = s == 0 || s == settings.size() - 1 ? kColourStep : 251 * kColourStep;
       const KeyCall call = callOf(settings[s], q, writeMask);
