@@ -25,8 +25,11 @@ constexpr uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return
 // a subject before a blue screen and before a green screen on the right.
 uint32_t sourceAt(int32_t x, int32_t y) {
   const int32_t u = x * 64 / kWidth, v = y * 48 / kHeight;
-  const int32_t noise = static_cast<int32_t>((static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) >> 28);
-  const auto in = [&](int32_t cx, int32_t cy) { return (u - cx) * (u - cx) * 36 + (v - cy) * (v - cy) * 64 <= 36 * 64; };
+  const int32_t noise =
+      static_cast<int32_t>((static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) >> 28);
+  const auto in = [&](int32_t cx, int32_t cy) {
+    return (u - cx) * (u - cx) * 36 + (v - cy) * (v - cy) * 64 <= 36 * 64;
+  };
   if (u < 32) return bgra(((u + v) * 4 + noise) & 255, (v * 5) & 255, (u * 8) & 255, v < 24 ? 255 : u * 8);
   if (v < 24) return in(48, 12) ? bgra(110, 150, 210, 255) : bgra(230 - noise, 40 + v, 30 + noise, 255);
   return in(48, 36) ? bgra(180, 120, 90, 255) : bgra(40 + noise, 220 - (v - 24), 50, 255);
@@ -77,7 +80,8 @@ void countFrames(benchmark::State &state) {
 void keyBench(benchmark::State &state, int16_t type, bool finished) {
   usePool(static_cast<int>(state.range(0)));
   PPix src = frame(sourceAt);
-  PPix dst = frame([](int32_t x, int32_t y) { return (x / 64 + y / 64) % 2 ? bgra(60, 60, 60, 255) : bgra(200, 180, 160, 255); });
+  PPix dst = frame(
+      [](int32_t x, int32_t y) { return (x / 64 + y / 64) % 2 ? bgra(60, 60, 60, 255) : bgra(200, 180, 160, 255); });
   PPix matte = frame([](int32_t x, int32_t y) { return bgra(x & 255, y & 255, (x ^ y) & 255, 0); });
   std::vector<uint8_t> mask(static_cast<size_t>(kWidth) * kHeight);
   const std::vector<uint8_t> item = itemFor(type, finished);

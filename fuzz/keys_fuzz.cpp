@@ -24,7 +24,8 @@ namespace {
 
 struct Picture {
   PPix pix = nullptr;
-  explicit Picture(int32_t width, int32_t height, const std::vector<uint8_t> &bytes, size_t offset, bool eight = false) {
+  explicit Picture(int32_t width, int32_t height, const std::vector<uint8_t> &bytes, size_t offset,
+                   bool eight = false) {
     const LRect bounds{0, 0, width, height};
     pix = eight ? ppixNew8(&bounds) : ppixNew(&bounds);
     if (!pix) return;
@@ -55,7 +56,8 @@ void compareVectorRules(const std::vector<uint8_t> &item, int32_t opacity, const
     prepareKeyCall(call, settings, *tables, static_cast<uint32_t>(std::clamp(opacity, 0, 65535)), writeMask);
     std::vector<uint32_t> want = dst;
     std::vector<uint8_t> wantMask(width), gotMask(width);
-    referenceLineProc(settings.type)(call, {src.data(), want.data(), nullptr, wantMask.data(), static_cast<int32_t>(width)});
+    referenceLineProc(settings.type)(call,
+                                     {src.data(), want.data(), nullptr, wantMask.data(), static_cast<int32_t>(width)});
     for (const auto isa : {luma::video::KernelIsa::Baseline, luma::video::KernelIsa::Avx2}) {
       const KeyLineProc proc = vectorLineProc(settings.type, isa);
       if (!proc) continue;

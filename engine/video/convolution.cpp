@@ -49,7 +49,8 @@ template <typename Combine>
 void convolveLines(const KernelPicture &pic, Combine combine) {
   const size_t padded = pic.bytes + 8;
   eachKernelLine(pic, 3 * ((padded + 3) / 4),
-                 [&](const uint8_t *up, const uint8_t *at, const uint8_t *down, uint8_t *out, std::span<uint32_t> scratch) {
+                 [&](const uint8_t *up, const uint8_t *at, const uint8_t *down, uint8_t *out,
+                     std::span<uint32_t> scratch) {
                    auto *p = reinterpret_cast<uint8_t *>(scratch.data());
                    uint8_t *c = p + padded, *n = c + padded;
                    padLine(up, p, pic.bytes);

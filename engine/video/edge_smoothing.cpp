@@ -76,7 +76,8 @@ bool smoothEdges(const PixView &pix, const MaskView &mask, int32_t width, int32_
         uint8_t *marked = markLineAt(y);
         markLine(mask.line(above(y)), mask.line(y), mask.line(below(y, height)), marked, width);
         if (std::find(marked, marked + width, kEdgeMark) == marked + width) continue;
-        softenLine(reinterpret_cast<const uint8_t *>(pix.line32(above(y))), reinterpret_cast<const uint8_t *>(pix.line32(y)),
+        softenLine(reinterpret_cast<const uint8_t *>(pix.line32(above(y))),
+                   reinterpret_cast<const uint8_t *>(pix.line32(y)),
                    reinterpret_cast<const uint8_t *>(pix.line32(below(y, height))),
                    reinterpret_cast<uint8_t *>(valueLineAt(y)), static_cast<size_t>(width) * 4);
       }

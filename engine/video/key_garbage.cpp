@@ -28,7 +28,8 @@ GarbagePolygon::GarbagePolygon(const ItemPoint corners[4], int32_t width, int32_
     : width_(width), height_(height) {
   std::vector<LPoint> polygon;
   for (int i = 0; i < 4; ++i)
-    polygon.push_back({mapCoordinate(corners[i].x, width, kFrameWidth), mapCoordinate(corners[i].y, height, kFrameHeight)});
+    polygon.push_back(
+        {mapCoordinate(corners[i].x, width, kFrameWidth), mapCoordinate(corners[i].y, height, kFrameHeight)});
   region_.polygons.push_back(std::move(polygon));
 }
 

@@ -26,7 +26,8 @@ KeySettings readKeySettings(const TrackItem &item) {
   k.dropShadow = item.keyParams[1] != 0;
   k.reverse = item.keyParams[2] != 0;
   k.maskOnly = item.keyParams[3] != 0;
-  std::memcpy(k.garbage, reinterpret_cast<const uint8_t *>(&item) + offsetof(TrackItem, garbageMatte), sizeof k.garbage);
+  std::memcpy(k.garbage, reinterpret_cast<const uint8_t *>(&item) + offsetof(TrackItem, garbageMatte),
+              sizeof k.garbage);
   k.matteFile = item.keyData;
   k.bypass = item.keyOption != 0;
   return k;

@@ -70,24 +70,25 @@ extern "C" LUMA_API void ppixBlurMask(PPix mask, double radius, Boolean fields) 
   if (pass.size() * 4 < w * static_cast<size_t>(height)) return;
   uint8_t *horizontal = reinterpret_cast<uint8_t *>(pass.data());
   const size_t padded = w + 2 * static_cast<size_t>(across.n);
-  const bool ran = runInBands(height, width, w + (padded + 3) / 4, [&](int32_t first, int32_t end, std::span<uint32_t> scratch) {
-    uint32_t *acc = scratch.data();
-    auto *line = reinterpret_cast<uint8_t *>(scratch.data() + w);
-    for (int32_t y = first; y < end; ++y) {
-      const uint8_t *row = view.line(y);
-      uint8_t *out = horizontal + w * static_cast<size_t>(y);
-      if (across.n == 0) {
-        std::memcpy(out, row, w);
-        continue;
-      }
-      // The edge columns repeat into the margins.
-      std::fill_n(line, across.n, row[0]);
-      std::memcpy(line + across.n, row, w);
-      std::fill_n(line + across.n + w, across.n, row[w - 1]);
-      const uint8_t *centre = line + across.n;
-      weigh(centre, out, w, across, acc, [&](int32_t j) { return std::pair{centre - j, centre + j}; });
-    }
-  });
+  const bool ran =
+      runInBands(height, width, w + (padded + 3) / 4, [&](int32_t first, int32_t end, std::span<uint32_t> scratch) {
+        uint32_t *acc = scratch.data();
+        auto *line = reinterpret_cast<uint8_t *>(scratch.data() + w);
+        for (int32_t y = first; y < end; ++y) {
+          const uint8_t *row = view.line(y);
+          uint8_t *out = horizontal + w * static_cast<size_t>(y);
+          if (across.n == 0) {
+            std::memcpy(out, row, w);
+            continue;
+          }
+          // The edge columns repeat into the margins.
+          std::fill_n(line, across.n, row[0]);
+          std::memcpy(line + across.n, row, w);
+          std::fill_n(line + across.n + w, across.n, row[w - 1]);
+          const uint8_t *centre = line + across.n;
+          weigh(centre, out, w, across, acc, [&](int32_t j) { return std::pair{centre - j, centre + j}; });
+        }
+      });
   if (!ran) return;
   // The vertical pass back into the mask; the edge lines repeat above and
   // below the picture.

@@ -48,10 +48,13 @@ extern "C" LUMA_API void DoMedian(PPix src, PPix dst) {
   const PixView s = pixView(src), d = pixView(dst);
   KernelPicture pic{s.base, d.base, s.rowBytes, s.height, static_cast<size_t>(s.width) * 4};
   if (!separateSource(pic)) return;
-  eachKernelLine(pic, (3 * pic.bytes + 3) / 4,
-                 [&](const uint8_t *up, const uint8_t *at, const uint8_t *down, uint8_t *out, std::span<uint32_t> scratch) {
-                   const bool edgeLine = at == pic.srcLine(0) || at == pic.srcLine(pic.lines - 1);
-                   if (edgeLine || pic.bytes < 12) std::memcpy(out, at, pic.bytes);
-                   else medianLine(up, at, down, out, pic.bytes, scratch);
-                 });
+  eachKernelLine(
+      pic, (3 * pic.bytes + 3) / 4,
+      [&](const uint8_t *up, const uint8_t *at, const uint8_t *down, uint8_t *out, std::span<uint32_t> scratch) {
+        const bool edgeLine = at == pic.srcLine(0) || at == pic.srcLine(pic.lines - 1);
+        if (edgeLine || pic.bytes < 12)
+          std::memcpy(out, at, pic.bytes);
+        else
+          medianLine(up, at, down, out, pic.bytes, scratch);
+      });
 }

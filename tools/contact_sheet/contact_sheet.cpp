@@ -24,7 +24,8 @@ bool writeContactSheet(const std::string &path, const std::vector<SheetPicture> 
     for (int32_t y = 0; y < p.height; ++y) {
       for (int32_t x = 0; x < p.width; ++x) {
         const uint32_t word = p.words[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)];
-        uint8_t *out = rgb.data() + (static_cast<size_t>(top + y) * static_cast<size_t>(width) + static_cast<size_t>(left + x)) * 3;
+        uint8_t *out = rgb.data() +
+                       (static_cast<size_t>(top + y) * static_cast<size_t>(width) + static_cast<size_t>(left + x)) * 3;
         out[0] = static_cast<uint8_t>(word >> 16);
         out[1] = static_cast<uint8_t>(word >> 8);
         out[2] = static_cast<uint8_t>(word);

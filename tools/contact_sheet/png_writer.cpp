@@ -110,7 +110,8 @@ std::vector<uint8_t> deflate(std::span<const uint8_t> data) {
     }
     if (length >= 3) {
       copy(w, static_cast<uint32_t>(length), static_cast<uint32_t>(distance));
-      for (size_t k = 1; k < length && i + k + 3 <= data.size(); ++k) lastSeen[hashAt(i + k)] = static_cast<int64_t>(i + k);
+      for (size_t k = 1; k < length && i + k + 3 <= data.size(); ++k)
+        lastSeen[hashAt(i + k)] = static_cast<int64_t>(i + k);
       i += length;
     } else {
       symbol(w, data[i++]);
@@ -144,7 +145,8 @@ std::vector<uint8_t> encodePng(int32_t width, int32_t height, std::span<const ui
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t *line = rgb.data() + lineBytes * static_cast<size_t>(y);
     filtered.push_back(1);  // each byte less the same byte of the pixel to its left
-    for (size_t i = 0; i < lineBytes; ++i) filtered.push_back(static_cast<uint8_t>(line[i] - (i >= 3 ? line[i - 3] : 0)));
+    for (size_t i = 0; i < lineBytes; ++i)
+      filtered.push_back(static_cast<uint8_t>(line[i] - (i >= 3 ? line[i - 3] : 0)));
   }
   std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const uint8_t header[13] = {static_cast<uint8_t>(width >> 24),  static_cast<uint8_t>(width >> 16),

@@ -70,8 +70,9 @@ TEST_F(KeyTest, MedianOfEachColourByteKeepsTheCentresAlpha) {
 // The blur, the gaussian and the third dedicated kernel divide exactly on
 // both paths.
 bool dedicated(const ConvolutionKernel &k) {
-  const ConvolutionKernel forms[] = {
-      {{0, 1, 0, 1, 2, 1, 0, 1, 0}, 0, 6}, {{1, 2, 1, 2, 5, 2, 1, 2, 1}, 0, 17}, {{2, 0, 0, 0, 0, 0, 0, 0, -2}, 128, 1}};
+  const ConvolutionKernel forms[] = {{{0, 1, 0, 1, 2, 1, 0, 1, 0}, 0, 6},
+                                     {{1, 2, 1, 2, 5, 2, 1, 2, 1}, 0, 17},
+                                     {{2, 0, 0, 0, 0, 0, 0, 0, -2}, 128, 1}};
   return std::any_of(std::begin(forms), std::end(forms), [&](const ConvolutionKernel &f) {
     return std::memcmp(&f, &k, sizeof k) == 0;
   });
@@ -144,7 +145,8 @@ TEST_F(KeyTest, BlurOfOneWhitePixel) {
     PixOwner dst = uniform(5, 5, 1);
     DoBlur(src.get(), dst.get());
     EXPECT_EQ(pixelAt(dst.get(), 2, 2), 0x55555555u);
-    for (const auto &[x, y] : {std::pair{1, 2}, {3, 2}, {2, 1}, {2, 3}}) EXPECT_EQ(pixelAt(dst.get(), x, y), 0x2A2A2A2Au);
+    for (const auto &[x, y] : {std::pair{1, 2}, {3, 2}, {2, 1}, {2, 3}})
+      EXPECT_EQ(pixelAt(dst.get(), x, y), 0x2A2A2A2Au);
     EXPECT_EQ(pixelAt(dst.get(), 1, 1), 0u);
     PixOwner flat = uniform(6, 4, bgra(3, 130, 254, 255)), out = uniform(6, 4, 0);
     for (auto kernel : {DoBlur, DoGaussian, DoMedian}) {
@@ -208,7 +210,8 @@ std::vector<uint8_t> blurredByTheRule(const std::vector<uint8_t> &mask, int32_t 
     return static_cast<int32_t>(sum / k.total);
   };
   for (int32_t y = 0; y < bh; ++y)
-    for (int32_t x = 0; x < bw; ++x) second[y * bw + x] = nx == 0 ? first[y * bw + x] : pass(first, y * bw + x, 1, x, bw, kx);
+    for (int32_t x = 0; x < bw; ++x)
+      second[y * bw + x] = nx == 0 ? first[y * bw + x] : pass(first, y * bw + x, 1, x, bw, kx);
   std::vector<int32_t> third = second;
   if (ny > 0)
     for (int32_t y = 0; y < bh; ++y)
@@ -272,7 +275,8 @@ TEST_F(KeyTest, KernelsGiveTheSameBytesWithOneAndTwoWorkers) {
       }
       const LRect bounds{0, 0, 320, 240};
       PixOwner mask(ppixNew8(&bounds));
-      for (int32_t i = 0; i < 320 * 240; ++i) luma::video::pixView(mask.get()).base[i] = static_cast<uint8_t>(i * 7 % 251);
+      for (int32_t i = 0; i < 320 * 240; ++i)
+        luma::video::pixView(mask.get()).base[i] = static_cast<uint8_t>(i * 7 % 251);
       ppixBlurMask(mask.get(), 2.5, lanes);
       const uint8_t *m = luma::video::pixView(mask.get()).base;
       results.emplace_back(reinterpret_cast<const uint32_t *>(m), reinterpret_cast<const uint32_t *>(m + 320 * 240));

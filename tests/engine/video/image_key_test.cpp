@@ -139,7 +139,8 @@ TEST_F(KeyTest, MaskOnlyShowsTheAlpha) {
   // alpha in the colour bytes.
   KeySetup k = rampKey(kKeyLuminance, 50, 200);
   k.maskOnly = 1;
-  PixOwner src = picture(9, 1, [](int32_t x, int32_t) { return x < 4 ? bgra(0, 0, 0, 255) : bgra(127, 127, 127, 255); });
+  PixOwner src =
+      picture(9, 1, [](int32_t x, int32_t) { return x < 4 ? bgra(0, 0, 0, 255) : bgra(127, 127, 127, 255); });
   PixOwner dst = uniform(9, 1, bgra(10, 20, 30, 255));
   KeyItem item(k);
   DoImageKey(src.get(), dst.get(), nullptr, nullptr, 65535, item);
