@@ -401,6 +401,40 @@ def settings_images():
     damaged[4:8] = struct.pack("<I", fourcc("GONE"))
     return {"ntsc-movie": bytes([2]) + ntsc, "pal-project": bytes([1]) + pal,
             "damaged-audio-clip": bytes([0x84]) + bytes(damaged), "zeros-custom": bytes([5]) + bytes(1966)}
+def key_items():
+    """An item's key settings (169 bytes, the key fields at their offsets),
+    a convolution kernel, then the sizes, switches and values the keys
+    target takes, and a few pixels."""
+    def item(key_type, settings, params=(0, 0, 0, 0), corners=(0, 0, 117, 0, 117, 87, 0, 87), matte=-1,
+             colour=0x0028DC32):
+        record = bytearray(169)
+        struct.pack_into("<iI4hh8i", record, 22, colour, settings, *params, key_type, *corners)
+        struct.pack_into("<i", record, 141, matte)
+        return bytes(record)
+
+    def seed(record, kernel, opacity, sizes, switches, gamma, mode, radius, fields, pixels):
+        p = Provider().bytes(record).bytes(struct.pack("<11h", *kernel)).int32(opacity)
+        for side in sizes:
+            p.integral(side, 1, 24)
+        for switch in switches:
+            p.boolean(switch)
+        p.int32(gamma).int32(mode).integral(radius, -100, 40000).boolean(fields)
+        return p.bytes(pixels).data()
+
+    blur = (0, 1, 0, 1, 2, 1, 0, 1, 0, 0, 6)
+    generic = (1, -2, 3, 4, 5, 6, -7, 8, 9, 3, 7)
+    pixels = bytes((i * 37 + 11) % 256 for i in range(400))
+    seeds = {}
+    for key_type in range(15):
+        settings = 30 | 50 << 8 | 60 << 16 | 180 << 24
+        seeds["type-%d" % key_type] = seed(item(key_type, settings), blur, 65535, (9, 5, 9, 5, 9, 5),
+                                           (True, False, False), 20, 97, 16, False, pixels)
+        seeds["type-%d-finished" % key_type] = seed(
+            item(key_type, settings, (2, 1, key_type % 2, key_type % 3 == 0), (4, 3, 112, 1, 114, 84, 2, 86)),
+            generic, 40000, (17, 12, 13, 15, 17, 12), (True, True, True), -10, 98, 40, True, pixels)
+    return seeds
+
+
 def plugin_reports():
     """Records as compiler and record modules leave them: names that fill
     their fields, values out of range, audio lists with requests."""
@@ -501,6 +535,7 @@ def main():
     write("avi_fuzz", avis())
     write("motion_fuzz", motions())
     write("settings_fuzz", settings_images())
+    write("keys_fuzz", key_items())
     write("plugin_reports_fuzz", plugin_reports())
     write("packing_fuzz", record_texts())
     write("settings_stream_fuzz", settings_streams())
