@@ -1,0 +1,51 @@
+#include "engine/video/spec_layout.hpp"
+
+#include <limits>
+
+#include "lumacore/parameter_specs.h"
+
+namespace luma::specs {
+namespace {
+
+uint32_t word(std::span<const uint8_t> bytes, size_t offset) {
+  uint32_t value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+bool hasMarks(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kHeaderBytes && word(bytes, 0) == kCompSpecMag1 && word(bytes, 4) == kCompSpecMag2;
+}
+
+}  // namespace
+
+bool isVariable(std::span<const uint8_t> bytes) { return bytes.size() > kHeaderBytes && hasMarks(bytes); }
+
+template <class Byte>
+std::optional<KeyframesOf<Byte>> KeyframesOf<Byte>::of(std::span<Byte> bytes) {
+  if (!hasMarks(bytes)) return std::nullopt;
+  const auto count = static_cast<int32_t>(word(bytes, 8));
+  const auto specSize = static_cast<int32_t>(word(bytes, 12));
+  const auto expected = compSpecBytes(count, specSize);
+  if (!expected || static_cast<size_t>(*expected) != bytes.size()) return std::nullopt;
+  return KeyframesOf(bytes, count, specSize);
+}
+
+template class KeyframesOf<uint8_t>;
+template class KeyframesOf<const uint8_t>;
+
+std::optional<int32_t> compSpecBytes(int64_t count, int64_t specSize) {
+  if (count < 0 || specSize < 0 || specSize > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  const int64_t entry = specSize + static_cast<int64_t>(kTimeBytes);
+  if (count != 0 && entry > (std::numeric_limits<int32_t>::max() - static_cast<int64_t>(kHeaderBytes)) / count)
+    return std::nullopt;
+  return static_cast<int32_t>(static_cast<int64_t>(kHeaderBytes) + count * entry);
+}
+
+void writeHeader(std::span<uint8_t> bytes, int32_t count, int32_t specSize) {
+  const uint32_t header[4] = {kCompSpecMag1, kCompSpecMag2, static_cast<uint32_t>(count),
+                              static_cast<uint32_t>(specSize)};
+  std::memcpy(bytes.data(), header, sizeof header);
+}
+
+}  // namespace luma::specs
