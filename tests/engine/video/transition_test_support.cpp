@@ -1,0 +1,130 @@
+#include "transition_test_support.hpp"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/video/ppix_header.hpp"
+#include "lumacore/globals.h"
+#include "lumacore/media_files.h"
+#include "lumacore/memory.h"
+#include "lumacore/plugin_discovery.h"
+#include "lumacore/resources.h"
+#include "lumacore/worker_threads.h"
+
+namespace transitiontest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr FourCC kTransitionType = LUMA_FOURCC('S', 'P', 'F', 'X');
+
+}  // namespace
+
+void TransitionHost::SetUp() {
+  root = fs::temp_directory_path() / ("scendra-transitions-" + std::to_string(getpid()) + "-" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(root);
+  fs::create_directories(root);
+  setenv("SCENDRA_TRANSITION_SCRIPT", (root / "script.txt").c_str(), 1);
+  setenv("SCENDRA_TRANSITION_LOG", (root / "calls.log").c_str(), 1);
+  script({});
+  InitMemoryMgr();
+  SetupGlobals();
+  SetAGlobal(kSlotOpenFileBudget, 100);
+  SetAGlobal(kSlotPixelAspectCorrection, 1);
+  engine_ = InitResMgr(LUMACORE_LIBRARY);
+  ASSERT_NE(engine_, -1);
+  SetAGlobal(kSlotEngineResFile, engine_);
+  InitFileQueue();
+  ASSERT_EQ(pwInit(), 0);
+  module = AddFile(TEST_TRANSITION, 0, 0, kTransitionType);
+  versionTwo = AddFile(TEST_TRANSITION_V2, 0, 0, kTransitionType);
+  withOptions = AddFile(TEST_TRANSITION_OPTIONS, 0, 0, kTransitionType);
+  ASSERT_NE(module, 0);
+  ASSERT_NE(versionTwo, 0);
+  ASSERT_NE(withOptions, 0);
+  for (const int16_t file : {module, versionTwo, withOptions}) ASSERT_NE(PlugVersionCheck(file, kTransitionType), 0);
+}
+
+void TransitionHost::TearDown() {
+  TerminateMP();
+  pwShutdown();
+  CloseUp(0);
+  KillFileQueue();
+  CloseResFile(engine_);
+  fs::remove_all(root);
+}
+
+void TransitionHost::script(const std::vector<std::string> &lines) {
+  std::ofstream out(root / "script.txt", std::ios::trunc);
+  for (const std::string &line : lines) out << line << '\n';
+}
+
+std::vector<Call> TransitionHost::takeCalls() {
+  std::vector<Call> calls;
+  {
+    std::ifstream in(root / "calls.log");
+    for (std::string line; std::getline(in, line);) {
+      Call call;
+      std::istringstream words(line);
+      for (std::string word; words >> word;) {
+        const size_t equals = word.find('=');
+        if (equals != std::string::npos) call[word.substr(0, equals)] = word.substr(equals + 1);
+      }
+      calls.push_back(call);
+    }
+  }
+  fs::remove(root / "calls.log");
+  return calls;
+}
+
+void TransitionHost::startPool(int processors) {
+  const std::string config = (root / "SCEN60.INI").string();
+  std::ofstream(config) << "[override]\nNumCPUs=" << processors << "\n";
+  SetAGlobal(kSlotConfigPath, reinterpret_cast<intptr_t>(config.c_str()));
+  InitMP();
+  SetAGlobal(kSlotConfigPath, 0);
+  ASSERT_EQ(GetAGlobal(kSlotWorkerCount), processors);
+}
+
+PixOwner TransitionHost::picture(int32_t width, int32_t height, uint32_t word) {
+  const LRect bounds{0, 0, width, height};
+  PixOwner pix(ppixNew(&bounds));
+  const luma::video::PixView view = luma::video::pixView(pix.get());
+  for (int32_t y = 0; y < height; ++y) std::fill(view.line32(y), view.line32(y) + width, word);
+  return pix;
+}
+
+std::vector<uint32_t> TransitionHost::pixels(PPix pix) {
+  const luma::video::PixView view = luma::video::pixView(pix);
+  std::vector<uint32_t> out;
+  for (int32_t y = 0; y < view.height; ++y) out.insert(out.end(), view.line32(y), view.line32(y) + view.width);
+  return out;
+}
+
+uint32_t TransitionHost::pixel(PPix pix, int32_t x, int32_t y) { return luma::video::pixView(pix).line32(y)[x]; }
+
+Handle TransitionHost::record(PPix source1, PPix source2, PPix destination, int32_t part, int32_t total) {
+  Handle h = NewHandleClear(sizeof(TransitionRecord));
+  auto &r = *reinterpret_cast<TransitionRecord *>(*h);
+  r.source1 = source1;
+  r.source2 = source2;
+  r.destination = destination;
+  r.part = part;
+  r.total = total;
+  return h;
+}
+
+ItemBytes TransitionHost::item(uint8_t trackOrder, uint8_t reverse, int16_t startPercent, int16_t endPercent) {
+  ItemBytes item;
+  item->transTrackOrder = trackOrder;
+  item->transReverse = reverse;
+  item->transStartPercent = startPercent;
+  item->transEndPercent = endPercent;
+  return item;
+}
+
+}  // namespace transitiontest
