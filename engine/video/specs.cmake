@@ -1,6 +1,7 @@
 # Keyframed parameters: CompSpec and SingleSpec handles, the rules that build
-# a block between keyframes from what a filter module declares, and the
-# blocks of compositing-product filters.
+# a block between keyframes from what a filter module declares, the blocks
+# of compositing-product filters, and the descriptors of both in project
+# files.
 luma_module(luma_specs
   SOURCES
     spec_layout.cpp
@@ -11,4 +12,6 @@ luma_module(luma_specs
     spec_lx_data.cpp
     spec_blocks.cpp
     compspec_calls.cpp
+    spec_descriptors.cpp
+    spec_lx_format.cpp
   DEPS luma_discovery luma_media luma_resources luma_memory)

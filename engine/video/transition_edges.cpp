@@ -1,6 +1,7 @@
 #include "engine/video/transition_edges.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -35,6 +36,26 @@ void crossSums(const PixView &pix, const uint8_t *tags, int32_t y, uint16_t *sum
 }
 
 bool onEdge(uint16_t sum) { return static_cast<uint16_t>(sum - 1) < 127; }
+
+// Eight marks at once.
+uint64_t wordOf(const uint8_t *marks) {
+  uint64_t word;
+  std::memcpy(&word, marks, sizeof word);
+  return word;
+}
+
+// Calls visit(x) for each x whose mark is not 0, stepping over eight
+// unmarked pixels at a time (few pixels lie on an edge).
+template <class Visit>
+void forMarked(const uint8_t *marks, size_t count, Visit visit) {
+  for (size_t x = 0; x < count; ++x) {
+    if (x + 8 <= count && wordOf(marks + x) == 0) {
+      x += 7;
+      continue;
+    }
+    if (marks[x] != 0) visit(x);
+  }
+}
 
 // Runs body(y, sums of row y) for every row, in bands; every band has room
 // for one row of sums.
@@ -105,9 +126,12 @@ void takeTags(const PixView &destination, uint8_t *tags, const uint8_t *alpha1, 
     const uint8_t *first = alpha1 + row;
     const uint8_t *second = alpha2 + row;
     forEachIndex(static_cast<size_t>(destination.width), [&](size_t x) {
+      // Both alphas are read whatever the tag, so that the choice is a
+      // select the compiler can vectorise.
       const auto t = static_cast<uint8_t>(line[x] >> 24);
+      const uint32_t fromFirst = first[x], fromSecond = second[x];
       tag[x] = t;
-      line[x] = (line[x] & kColourBits) | (uint32_t{t != 0 ? first[x] : second[x]} << 24);
+      line[x] = (line[x] & kColourBits) | ((t != 0 ? fromFirst : fromSecond) << 24);
     });
   });
 }
@@ -118,11 +142,9 @@ uint8_t *drawBorder(const PixView &destination, uint8_t *tags, uint8_t *spare, i
     forRowsWithSums(destination, tags, [&](int32_t y, const uint16_t *sums) {
       uint32_t *line = destination.line32(y);
       uint8_t *next = spare + at(destination, y);
-      forEachIndex(static_cast<size_t>(destination.width), [&](size_t x) {
-        const bool edge = onEdge(sums[x]);
-        next[x] = edge ? kSource1Tag : 0;
-        line[x] = edge ? colour : line[x];
-      });
+      const size_t width = static_cast<size_t>(destination.width);
+      forEachIndex(width, [&](size_t x) { next[x] = onEdge(sums[x]) ? kSource1Tag : 0; });
+      forMarked(next, width, [&](size_t x) { line[x] = colour; });
     });
     std::swap(tags, spare);
   }
@@ -130,25 +152,23 @@ uint8_t *drawBorder(const PixView &destination, uint8_t *tags, uint8_t *spare, i
 }
 
 void smoothEdge(const PixView &destination, uint8_t *tags, uint8_t *spare, uint32_t *blended, int32_t passes) {
+  const size_t width = static_cast<size_t>(destination.width);
   for (int32_t pass = 0; pass < passes; ++pass) {
     // The new values are made from the picture as the pass found it, then
-    // written in, so no edge pixel reads a neighbour this pass changed.
+    // written in, so no edge pixel reads a neighbour this pass changed. Few
+    // pixels lie on the edge: the marks are made for whole rows at once and
+    // the values only where a mark is set.
     forRowsWithSums(destination, tags, [&](int32_t y, const uint16_t *sums) {
       uint8_t *next = spare + at(destination, y);
       uint32_t *values = blended + at(destination, y);
-      for (int32_t x = 0; x < destination.width; ++x) {
-        const bool edge = onEdge(sums[x]);
-        next[x] = edge ? kSource1Tag : 0;
-        if (edge) values[x] = smoothed(destination, x, y);
-      }
+      forEachIndex(width, [&](size_t x) { next[x] = onEdge(sums[x]) ? kSource1Tag : 0; });
+      forMarked(next, width, [&](size_t x) { values[x] = smoothed(destination, static_cast<int32_t>(x), y); });
     });
     forRows(destination, [&](int32_t y) {
       uint32_t *line = destination.line32(y);
       const uint8_t *marked = spare + at(destination, y);
       const uint32_t *values = blended + at(destination, y);
-      for (int32_t x = 0; x < destination.width; ++x) {
-        if (marked[x] != 0) line[x] = values[x];
-      }
+      forMarked(marked, width, [&](size_t x) { line[x] = values[x]; });
     });
     std::swap(tags, spare);
   }

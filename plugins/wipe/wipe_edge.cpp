@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "lumacore/transitions.h"
 
@@ -78,15 +79,33 @@ uint32_t Line::weight(int32_t x, int32_t y) const {
   return static_cast<uint32_t>(std::clamp<int64_t>(128 + ahead * 256 / ramp_, 0, 256));
 }
 
+Line::Run Line::coveredRun(int32_t y) const {
+  const bool first = covered(0, y);
+  const bool last = covered(width_ - 1, y);
+  if (first == last) return first ? Run{0, width_} : Run{0, 0};
+  // One change along the row: find the first column on the far side of it.
+  int32_t low = 0, high = width_ - 1;  // covered(low) == first, covered(high) != first
+  while (high - low > 1) {
+    const int32_t middle = low + (high - low) / 2;
+    (covered(middle, y) == first ? low : high) = middle;
+  }
+  return first ? Run{0, high} : Run{high, width_};
+}
+
 void wipeRow(const Line &line, int32_t y, const uint32_t *first, const uint32_t *second, uint32_t *out,
              int32_t width) {
+  if (!line.soft()) {
+    const Line::Run run = line.coveredRun(y);
+    const auto copy = [&](const uint32_t *from, int32_t begin, int32_t end) {
+      if (end > begin) std::memcpy(out + begin, from + begin, static_cast<size_t>(end - begin) * sizeof *out);
+    };
+    copy(first, 0, run.first);
+    copy(second, run.first, run.end);
+    copy(first, run.end, width);
+    return;
+  }
   for (int32_t x = 0; x < width; ++x) {
-    const bool covered = line.covered(x, y);
-    if (!line.soft()) {
-      out[x] = covered ? second[x] : first[x];
-      continue;
-    }
-    const uint32_t alpha = (covered ? second[x] : first[x]) & kAlpha;
+    const uint32_t alpha = (line.covered(x, y) ? second[x] : first[x]) & kAlpha;
     out[x] = alpha | mixed(first[x], second[x], line.weight(x, y));
   }
 }

@@ -37,6 +37,14 @@ class Line {
   // outside, a ramp across the soft edge.
   uint32_t weight(int32_t x, int32_t y) const;
   bool soft() const { return ramp_ > 0; }
+  // The columns [first, end) of row y that source 2 covers: along a row the
+  // distance changes by the same step, so they are one run from an edge
+  // (or the whole row, or none).
+  struct Run {
+    int32_t first;
+    int32_t end;
+  };
+  Run coveredRun(int32_t y) const;
 
  private:
   int64_t distance(int32_t x, int32_t y) const;
