@@ -10,6 +10,7 @@ luma_test(specs_tests
   SOURCES
     compspec_test.cpp
     spec_interpolation_test.cpp
+    spec_descriptors_test.cpp
   DEPS luma_specs luma_discovery luma_media luma_resources luma_memory)
 target_compile_definitions(specs_tests PRIVATE
   LUMACORE_LIBRARY="$<TARGET_FILE:lumacore>"
