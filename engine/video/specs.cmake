@@ -14,4 +14,5 @@ luma_module(luma_specs
     compspec_calls.cpp
     spec_descriptors.cpp
     spec_lx_format.cpp
+    spec_lx_load.cpp
   DEPS luma_discovery luma_media luma_resources luma_memory)

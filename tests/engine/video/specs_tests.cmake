@@ -11,6 +11,7 @@ luma_test(specs_tests
     compspec_test.cpp
     spec_interpolation_test.cpp
     spec_descriptors_test.cpp
+    spec_lx_load_test.cpp
   DEPS luma_specs luma_discovery luma_media luma_resources luma_memory)
 target_compile_definitions(specs_tests PRIVATE
   LUMACORE_LIBRARY="$<TARGET_FILE:lumacore>"
