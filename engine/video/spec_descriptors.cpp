@@ -91,6 +91,7 @@ std::optional<std::vector<int32_t>> fieldSizes(std::string_view types) {
       if (count > std::numeric_limits<int32_t>::max() / *width) return std::nullopt;
       sizes.push_back(count * *width);
     } else {
+      if (static_cast<size_t>(count) > kMaxFields - sizes.size()) return std::nullopt;
       sizes.insert(sizes.end(), static_cast<size_t>(count), *width);
     }
   }

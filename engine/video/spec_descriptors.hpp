@@ -45,7 +45,10 @@ std::string bytesCode(int64_t count);
 
 // The fields of a type string: one entry per field, its bytes (an array's
 // elements together; "B[n]" n bytes). nullopt for a code the walker does
-// not know or a count that is no number.
+// not know, a count that is no number, or more than kMaxFields fields ("L9"
+// is nine fields; a count from a damaged text must not choose the memory
+// taken).
+inline constexpr size_t kMaxFields = 1 << 16;
 std::optional<std::vector<int32_t>> fieldSizes(std::string_view types);
 
 }  // namespace luma::specs

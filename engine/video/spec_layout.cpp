@@ -21,18 +21,10 @@ bool hasMarks(std::span<const uint8_t> bytes) {
 
 bool isVariable(std::span<const uint8_t> bytes) { return bytes.size() > kHeaderBytes && hasMarks(bytes); }
 
-template <class Byte>
-std::optional<KeyframesOf<Byte>> KeyframesOf<Byte>::of(std::span<Byte> bytes) {
+std::optional<Header> headerOf(std::span<const uint8_t> bytes) {
   if (!hasMarks(bytes)) return std::nullopt;
-  const auto count = static_cast<int32_t>(word(bytes, 8));
-  const auto specSize = static_cast<int32_t>(word(bytes, 12));
-  const auto expected = compSpecBytes(count, specSize);
-  if (!expected || static_cast<size_t>(*expected) != bytes.size()) return std::nullopt;
-  return KeyframesOf(bytes, count, specSize);
+  return Header{static_cast<int32_t>(word(bytes, 8)), static_cast<int32_t>(word(bytes, 12))};
 }
-
-template class KeyframesOf<uint8_t>;
-template class KeyframesOf<const uint8_t>;
 
 std::optional<int32_t> compSpecBytes(int64_t count, int64_t specSize) {
   if (count < 0 || specSize < 0 || specSize > std::numeric_limits<int32_t>::max()) return std::nullopt;

@@ -20,12 +20,29 @@ inline constexpr size_t kTimeBytes = 4;
 // rest of the header.
 bool isVariable(std::span<const uint8_t> bytes);
 
+// The handle size of a CompSpec of count keyframes of specSize bytes;
+// nullopt when it does not fit a 32-bit size or an argument is negative.
+std::optional<int32_t> compSpecBytes(int64_t count, int64_t specSize);
+
+// The header's fields, when its marks are right: count and block size.
+struct Header {
+  int32_t count;
+  int32_t specSize;
+};
+std::optional<Header> headerOf(std::span<const uint8_t> bytes);
+
 // The keyframes of a CompSpec whose marks are right, whose count and block
 // size are not negative and whose size is exactly 16 + count x (size + 4).
 template <class Byte>
 class KeyframesOf {
  public:
-  static std::optional<KeyframesOf> of(std::span<Byte> bytes);
+  static std::optional<KeyframesOf> of(std::span<Byte> bytes) {
+    const auto header = headerOf(bytes);
+    if (!header) return std::nullopt;
+    const auto expected = compSpecBytes(header->count, header->specSize);
+    if (!expected || static_cast<size_t>(*expected) != bytes.size()) return std::nullopt;
+    return KeyframesOf(bytes, header->count, header->specSize);
+  }
 
   int32_t count() const { return count_; }
   int32_t specSize() const { return specSize_; }
@@ -34,9 +51,8 @@ class KeyframesOf {
     std::memcpy(&t, bytes_.data() + entryOffset(i), sizeof t);
     return t;
   }
-  void setTime(int32_t i, int32_t t) const
-    requires(!std::is_const_v<Byte>)
-  {
+  void setTime(int32_t i, int32_t t) const {
+    static_assert(!std::is_const_v<Byte>, "the keyframes are read only");
     std::memcpy(bytes_.data() + entryOffset(i), &t, sizeof t);
   }
   std::span<Byte> block(int32_t i) const {
@@ -58,9 +74,6 @@ class KeyframesOf {
 using Keyframes = KeyframesOf<uint8_t>;
 using ConstKeyframes = KeyframesOf<const uint8_t>;
 
-// The handle size of a CompSpec of count keyframes of specSize bytes;
-// nullopt when it does not fit a 32-bit size or an argument is negative.
-std::optional<int32_t> compSpecBytes(int64_t count, int64_t specSize);
 // Writes the header of a CompSpec (the bytes must hold 16).
 void writeHeader(std::span<uint8_t> bytes, int32_t count, int32_t specSize);
 

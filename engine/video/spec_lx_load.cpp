@@ -5,9 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/video/spec_blocks.hpp"
 #include "engine/video/spec_layout.hpp"
-#include "lumacore/memory.h"
 
 namespace luma::specs::lx {
 namespace {
@@ -92,6 +90,7 @@ int32_t Definition::type() const {
 }
 
 bool refreshBlock(std::span<uint8_t> block, std::span<const Definition> definitions) {
+  if (!isBlock(block)) return true;
   const std::vector<Param> present = presentParams(block);
   if (present.size() != definitions.size()) return true;
   for (size_t i = 0; i < present.size(); ++i) {
@@ -112,44 +111,37 @@ bool refreshBlock(std::span<uint8_t> block, std::span<const Definition> definiti
   return true;
 }
 
-int16_t upgradeKeyframes(Handle compSpec, std::string_view matchName, std::span<const Definition> definitions) {
+std::optional<std::vector<uint8_t>> upgradedKeyframes(std::span<const uint8_t> compSpec, std::string_view matchName,
+                                                      std::span<const Definition> definitions) {
   const auto upgrade = upgradeFor(matchName, definitions.size());
-  const auto keyframes = Keyframes::of(bytesOf(compSpec));
-  if (!upgrade || !keyframes) return noErr;
-  std::vector<std::vector<uint8_t>> blocks;
-  for (int32_t i = 0; i < keyframes->count(); ++i) {
-    auto grown = upgraded(keyframes->block(i), *upgrade, definitions);
-    if (!grown) return noErr;  // a block of another shape: the spec stays as it is
-    blocks.push_back(std::move(*grown));
-  }
+  const auto keyframes = ConstKeyframes::of(compSpec);
+  if (!upgrade || !keyframes) return std::nullopt;
   const int32_t count = keyframes->count();
-  const int32_t specSize = keyframes->specSize() + kAddedParamBytes;
-  const auto total = compSpecBytes(count, specSize);
-  if (!total) return noErr;
-  std::vector<int32_t> times;
-  for (int32_t i = 0; i < count; ++i) times.push_back(keyframes->time(i));
-  if (SetHandleSize(compSpec, *total) != 0) return memFullErr;
-  writeHeader(bytesOf(compSpec), count, specSize);
-  const auto resized = Keyframes::of(bytesOf(compSpec));
+  const auto total = compSpecBytes(count, int64_t{keyframes->specSize()} + kAddedParamBytes);
+  if (!total) return std::nullopt;
+  std::vector<uint8_t> grown(static_cast<size_t>(*total));
+  writeHeader(grown, count, keyframes->specSize() + kAddedParamBytes);
+  const auto into = Keyframes::of(grown);
   for (int32_t i = 0; i < count; ++i) {
-    resized->setTime(i, times[static_cast<size_t>(i)]);
-    std::memcpy(resized->block(i).data(), blocks[static_cast<size_t>(i)].data(), static_cast<size_t>(specSize));
+    const auto block = upgraded(keyframes->block(i), *upgrade, definitions);
+    if (!block) return std::nullopt;
+    into->setTime(i, keyframes->time(i));
+    std::memcpy(into->block(i).data(), block->data(), block->size());
   }
-  return noErr;
+  return grown;
 }
 
-int16_t upgradeSingle(Handle block, std::string_view matchName, std::span<const Definition> definitions) {
+bool upgradeSingle(std::span<uint8_t> block, std::string_view matchName, std::span<const Definition> definitions) {
   const auto upgrade = upgradeFor(matchName, definitions.size());
-  const std::span<uint8_t> bytes = bytesOf(block);
-  if (!upgrade || !isBlock(bytes)) return noErr;
-  LXSpecHeader h = header(bytes);
-  if (h.nParams != upgrade->definitions - 1) return noErr;
+  if (!upgrade || !isBlock(block)) return false;
+  LXSpecHeader h = header(block);
+  if (h.nParams != upgrade->definitions - 1) return false;
   const int32_t index = upgrade->atIndexTwo ? 2 : h.nParams;
   for (int32_t i = h.nParams; i > index; --i) h.offsets[i] = h.offsets[i - 1];
   h.offsets[index] = -1;
   h.nParams += 1;
-  setHeader(bytes, h);
-  return noErr;
+  setHeader(block, h);
+  return true;
 }
 
 }  // namespace luma::specs::lx

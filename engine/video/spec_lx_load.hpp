@@ -6,12 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/video/spec_lx.hpp"
-#include "lumacore/types.h"
 
 namespace luma::specs::lx {
 
@@ -37,11 +38,16 @@ bool refreshBlock(std::span<uint8_t> block, std::span<const Definition> definiti
 // The modules whose blocks are upgraded, by match name, when they hold one
 // parameter fewer than the module defines: "KORMLX Geometry" gains its
 // definition 2 at index 2, the others their last definition after their
-// last parameter (whose own 212 bytes must end the block). Every keyframe
-// grows by 212 bytes (times stay); a single block only counts one parameter
-// more, marked absent. 0, or -108 without memory (the handle is then as it
-// was); blocks of other modules or of another shape are left as they are.
-int16_t upgradeKeyframes(Handle compSpec, std::string_view matchName, std::span<const Definition> definitions);
-int16_t upgradeSingle(Handle block, std::string_view matchName, std::span<const Definition> definitions);
+// last parameter (whose own 212 bytes must end the block).
+//
+// A CompSpec's bytes with every keyframe 212 bytes longer (times stay);
+// nullopt when there is nothing to upgrade: another module, or a keyframe
+// of another shape (the spec is then left as it is). The caller puts the
+// bytes into the spec's handle.
+std::optional<std::vector<uint8_t>> upgradedKeyframes(std::span<const uint8_t> compSpec, std::string_view matchName,
+                                                      std::span<const Definition> definitions);
+// A single block only counts one parameter more, marked absent; its bytes
+// keep their size. False when there is nothing to upgrade.
+bool upgradeSingle(std::span<uint8_t> block, std::string_view matchName, std::span<const Definition> definitions);
 
 }  // namespace luma::specs::lx

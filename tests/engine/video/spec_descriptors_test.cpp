@@ -55,6 +55,11 @@ TEST(SpecDescriptors, EveryDefinitionLetterDescribesItsBytes) {
   EXPECT_EQ(specs::fieldSizes("S3L[4]B[2]"), (std::vector<int32_t>{2, 2, 2, 16, 2}));
   EXPECT_FALSE(specs::fieldSizes("L[4"));
   EXPECT_FALSE(specs::fieldSizes("Q"));
+  // A count of fields past the cap (found by spec_fuzz: "X1611380792" took
+  // gigabytes).
+  EXPECT_FALSE(specs::fieldSizes("X1611380792"));
+  EXPECT_FALSE(specs::fieldSizes("L65536S"));
+  EXPECT_EQ(specs::fieldSizes("L65536")->size(), 65536u);
 }
 
 // A block of parameters of the given types, each definition `entry` bytes,

@@ -70,7 +70,12 @@ TEST(CompositingBlocksOnLoad, NamesAndTextsAreTakenFromTheModule) {
   const std::vector<uint8_t> before = other;
   EXPECT_FALSE(lx::refreshBlock(other, definitions));
   EXPECT_EQ(other, before);
-  // Another count of parameters is left as it is.
+  // Bytes that are no block, and another count of parameters, are left as
+  // they are (the first was found by spec_fuzz: the header was read from
+  // bytes too short to hold it).
+  std::vector<uint8_t> shortBytes(40, 0);
+  EXPECT_TRUE(lx::refreshBlock(shortBytes, {}));
+  EXPECT_EQ(shortBytes, std::vector<uint8_t>(40, 0));
   std::vector<uint8_t> shorter = paramsBlock({lx::kSlider});
   const std::vector<uint8_t> unchanged = shorter;
   EXPECT_TRUE(lx::refreshBlock(shorter, definitions));
@@ -85,8 +90,10 @@ std::vector<lx::Definition> definitions(int32_t count) {
 
 TEST_F(Specs, GeometryKeyframesGainTheirThirdParameter) {
   const std::vector<int32_t> ten(10, lx::kSlider);
-  const SpecOwner spec = compSpec(0, {{0, paramsBlock(ten)}, {25, paramsBlock(ten)}});
-  ASSERT_EQ(lx::upgradeKeyframes(spec.get(), "KORMLX Geometry", definitions(11)), 0);
+  const SpecOwner stored = compSpec(0, {{0, paramsBlock(ten)}, {25, paramsBlock(ten)}});
+  const auto grown = lx::upgradedKeyframes(bytes(stored.get()), "KORMLX Geometry", definitions(11));
+  ASSERT_TRUE(grown);
+  const BlockOwner spec = block(*grown);
   EXPECT_EQ(CountSingleSpecs(spec.get()), 2);
   EXPECT_EQ(SingleSpecSize(spec.get()), static_cast<int32_t>(lx::kHeaderBytes) + 11 * kEntry);
   EXPECT_EQ(GetSingleSpecTime(spec.get(), 1), 25);
@@ -115,8 +122,10 @@ TEST_F(Specs, BlurAndShadowKeyframesGainTheirLastParameter) {
   for (const Row &row : {Row{"KORMLX Fast Blur", 3}, Row{"KORMLX Drop Shadow", 6}}) {
     SCOPED_TRACE(row.name);
     const std::vector<int32_t> stored(static_cast<size_t>(row.defined - 1), lx::kSlider);
-    const SpecOwner spec = compSpec(0, {{0, paramsBlock(stored)}});
-    ASSERT_EQ(lx::upgradeKeyframes(spec.get(), row.name, definitions(row.defined)), 0);
+    const SpecOwner kept = compSpec(0, {{0, paramsBlock(stored)}});
+    const auto grown = lx::upgradedKeyframes(bytes(kept.get()), row.name, definitions(row.defined));
+    ASSERT_TRUE(grown);
+    const BlockOwner spec = block(*grown);
     const BlockOwner upgraded(GetSingleSpec(spec.get(), 0, nullptr));
     const std::vector<uint8_t> b = bytes(upgraded.get());
     const LXSpecHeader h = headerOf(b);
@@ -137,23 +146,21 @@ TEST_F(Specs, OnlyTheKnownModulesAndShapesAreUpgraded) {
                          Row{"two behind", "KORMLX Drop Shadow", 6, 4}}) {
     SCOPED_TRACE(row.shows);
     const SpecOwner spec = compSpec(0, {{0, paramsBlock(std::vector<int32_t>(static_cast<size_t>(row.stored), 1))}});
-    const std::vector<uint8_t> before = bytes(spec.get());
-    EXPECT_EQ(lx::upgradeKeyframes(spec.get(), row.name, definitions(row.defined)), 0);
-    EXPECT_EQ(bytes(spec.get()), before);
+    EXPECT_FALSE(lx::upgradedKeyframes(bytes(spec.get()), row.name, definitions(row.defined)));
   }
 }
 
 TEST_F(Specs, ASingleBlockOnlyCountsTheNewParameterAsAbsent) {
-  BlockOwner shadow = block(paramsBlock(std::vector<int32_t>(5, lx::kSlider)));
-  ASSERT_EQ(lx::upgradeSingle(shadow.get(), "KORMLX Drop Shadow", definitions(6)), 0);
-  LXSpecHeader h = headerOf(bytes(shadow.get()));
+  std::vector<uint8_t> shadow = paramsBlock(std::vector<int32_t>(5, lx::kSlider));
+  ASSERT_TRUE(lx::upgradeSingle(shadow, "KORMLX Drop Shadow", definitions(6)));
+  LXSpecHeader h = headerOf(shadow);
   EXPECT_EQ(h.nParams, 6);
   EXPECT_EQ(h.offsets[5], -1);
-  EXPECT_EQ(GetHandleSize(shadow.get()), static_cast<int32_t>(lx::kHeaderBytes) + 5 * kEntry);
+  EXPECT_FALSE(lx::upgradeSingle(shadow, "KORMLX Drop Shadow", definitions(6)));  // once only
 
-  BlockOwner geometry = block(paramsBlock(std::vector<int32_t>(10, lx::kSlider)));
-  ASSERT_EQ(lx::upgradeSingle(geometry.get(), "KORMLX Geometry", definitions(11)), 0);
-  h = headerOf(bytes(geometry.get()));
+  std::vector<uint8_t> geometry = paramsBlock(std::vector<int32_t>(10, lx::kSlider));
+  ASSERT_TRUE(lx::upgradeSingle(geometry, "KORMLX Geometry", definitions(11)));
+  h = headerOf(geometry);
   EXPECT_EQ(h.nParams, 11);
   EXPECT_EQ(h.offsets[2], -1);
   EXPECT_EQ(h.offsets[3], 2 * kEntry);
