@@ -2,19 +2,14 @@
 
 #include <limits>
 
+#include "engine/video/spec_bytes.hpp"
 #include "lumacore/parameter_specs.h"
 
 namespace luma::specs {
 namespace {
 
-uint32_t word(std::span<const uint8_t> bytes, size_t offset) {
-  uint32_t value;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-
 bool hasMarks(std::span<const uint8_t> bytes) {
-  return bytes.size() >= kHeaderBytes && word(bytes, 0) == kCompSpecMag1 && word(bytes, 4) == kCompSpecMag2;
+  return bytes.size() >= kHeaderBytes && loadAt<uint32_t>(bytes, 0) == kCompSpecMag1 && loadAt<uint32_t>(bytes, 4) == kCompSpecMag2;
 }
 
 }  // namespace
@@ -23,7 +18,7 @@ bool isVariable(std::span<const uint8_t> bytes) { return bytes.size() > kHeaderB
 
 std::optional<Header> headerOf(std::span<const uint8_t> bytes) {
   if (!hasMarks(bytes)) return std::nullopt;
-  return Header{static_cast<int32_t>(word(bytes, 8)), static_cast<int32_t>(word(bytes, 12))};
+  return Header{loadAt<int32_t>(bytes, 8), loadAt<int32_t>(bytes, 12)};
 }
 
 std::optional<int32_t> compSpecBytes(int64_t count, int64_t specSize) {

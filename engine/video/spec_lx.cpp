@@ -4,16 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/video/spec_bytes.hpp"
 #include "engine/video/spec_values.hpp"
 
 namespace luma::specs::lx {
 namespace {
-
-int32_t int32At(std::span<const uint8_t> bytes, size_t offset) {
-  int32_t value;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
 
 // The offset of parameter index's definition among a block's present
 // parameters, when it is there.
@@ -26,8 +21,8 @@ std::optional<size_t> offsetOf(const std::vector<Param> &params, int32_t index) 
 }  // namespace
 
 bool isBlock(std::span<const uint8_t> bytes) {
-  return bytes.size() >= kHeaderBytes && static_cast<uint32_t>(int32At(bytes, 0)) == kLXSpecMagic &&
-         static_cast<uint32_t>(int32At(bytes, 4)) == kLXSpecType;
+  return bytes.size() >= kHeaderBytes && loadAt<uint32_t>(bytes, 0) == kLXSpecMagic &&
+         loadAt<uint32_t>(bytes, 4) == kLXSpecType;
 }
 
 LXSpecHeader header(std::span<const uint8_t> block) {
@@ -57,11 +52,11 @@ std::vector<Param> presentParams(std::span<const uint8_t> block) {
 }
 
 int32_t paramType(std::span<const uint8_t> block, const Param &param) {
-  return int32At(block, param.offset + kDefType);
+  return loadAt<int32_t>(block, param.offset + kDefType);
 }
 
 int32_t paramFlags(std::span<const uint8_t> block, const Param &param) {
-  return int32At(block, param.offset + kDefFlags);
+  return loadAt<int32_t>(block, param.offset + kDefFlags);
 }
 
 void applyRule(std::span<const uint8_t> a, std::span<const uint8_t> b, std::span<uint8_t> out, double fraction,

@@ -4,16 +4,11 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/video/spec_bytes.hpp"
 #include "engine/video/spec_values.hpp"
 
 namespace luma::specs {
 namespace {
-
-int32_t int32At(std::span<const uint8_t> data, size_t offset) {
-  int32_t value;
-  std::memcpy(&value, data.data() + offset, sizeof value);
-  return value;
-}
 
 std::optional<ValueKind> animParamKind(int32_t type) {
   switch (type) {
@@ -79,15 +74,15 @@ size_t leadingBytes(const Blocks &blocks, bool imageEditor) {
 
 std::optional<AnimFilterInfo> parseAnimFilterInfo(std::span<const uint8_t> data) {
   if (data.size() < sizeof(int32_t)) return std::nullopt;
-  AnimFilterInfo info{int32At(data, 0), 0};
-  if (data.size() >= sizeof info) info.options = int32At(data, offsetof(AnimFilterInfo, options));
+  AnimFilterInfo info{loadAt<int32_t>(data, 0), 0};
+  if (data.size() >= sizeof info) info.options = loadAt<int32_t>(data, offsetof(AnimFilterInfo, options));
   return info;
 }
 
 std::optional<AnimParam> parseAnimParam(std::span<const uint8_t> data) {
   if (data.size() < sizeof(AnimParamInfo)) return std::nullopt;
-  return AnimParam{int32At(data, kAnimParamTypeOffset), int32At(data, kAnimParamFlagsOffset),
-                   int32At(data, kAnimParamSizeOffset)};
+  return AnimParam{loadAt<int32_t>(data, kAnimParamTypeOffset), loadAt<int32_t>(data, kAnimParamFlagsOffset),
+                   loadAt<int32_t>(data, kAnimParamSizeOffset)};
 }
 
 std::vector<FilterDataPair> parseFilterData(std::span<const uint8_t> data) {
@@ -98,7 +93,7 @@ std::vector<FilterDataPair> parseFilterData(std::span<const uint8_t> data) {
 
 size_t imageEditorHeaderBytes(std::span<const uint8_t> block) {
   if (block.size() < sizeof(int32_t)) return 0;
-  switch (int32At(block, 0)) {
+  switch (loadAt<int32_t>(block, 0)) {
     case 0:
     case 2:
     case 5:

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine_files_fixture.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
@@ -67,16 +68,10 @@ inline SpecOwner compSpec(int16_t module, const std::vector<std::pair<int32_t, s
 // The size of the parameter module's block.
 inline constexpr size_t kParamsSize = 43;
 
-class Specs : public ::testing::Test {
+class Specs : public videotest::EngineFiles {
  protected:
   void SetUp() override {
-    InitMemoryMgr();
-    SetupGlobals();
-    SetAGlobal(kSlotOpenFileBudget, 100);
-    engine_ = InitResMgr(LUMACORE_LIBRARY);
-    ASSERT_NE(engine_, -1);
-    SetAGlobal(kSlotEngineResFile, engine_);
-    InitFileQueue();
+    EngineFiles::SetUp();
     params = AddFile(SPEC_PARAMS_MODULE, 0, 0, kModuleType);
     filterData = AddFile(SPEC_FILTER_DATA_MODULE, 0, 0, kModuleType);
     editor = AddFile(SPEC_EDITOR_MODULE, 0, 0, kModuleType);
@@ -84,19 +79,10 @@ class Specs : public ::testing::Test {
     ASSERT_NE(filterData, 0);
     ASSERT_NE(editor, 0);
   }
-  void TearDown() override {
-    CloseUp(0);
-    KillFileQueue();
-    CloseResFile(engine_);
-  }
-
   static constexpr FourCC kModuleType = LUMA_FOURCC('S', 'P', 'F', 'X');
   int16_t params = 0;
   int16_t filterData = 0;
   int16_t editor = 0;
-
- private:
-  int32_t engine_ = 0;
 };
 
 }  // namespace spectest

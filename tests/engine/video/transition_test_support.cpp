@@ -31,14 +31,8 @@ void TransitionHost::SetUp() {
   setenv("SCENDRA_TRANSITION_SCRIPT", (root / "script.txt").c_str(), 1);
   setenv("SCENDRA_TRANSITION_LOG", (root / "calls.log").c_str(), 1);
   script({});
-  InitMemoryMgr();
-  SetupGlobals();
-  SetAGlobal(kSlotOpenFileBudget, 100);
+  EngineFiles::SetUp();
   SetAGlobal(kSlotPixelAspectCorrection, 1);
-  engine_ = InitResMgr(LUMACORE_LIBRARY);
-  ASSERT_NE(engine_, -1);
-  SetAGlobal(kSlotEngineResFile, engine_);
-  InitFileQueue();
   ASSERT_EQ(pwInit(), 0);
   module = AddFile(TEST_TRANSITION, 0, 0, kTransitionType);
   versionTwo = AddFile(TEST_TRANSITION_V2, 0, 0, kTransitionType);
@@ -52,9 +46,7 @@ void TransitionHost::SetUp() {
 void TransitionHost::TearDown() {
   TerminateMP();
   pwShutdown();
-  CloseUp(0);
-  KillFileQueue();
-  CloseResFile(engine_);
+  EngineFiles::TearDown();
   fs::remove_all(root);
 }
 

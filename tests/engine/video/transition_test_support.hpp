@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/video/pix_owner.hpp"
+#include "engine_files_fixture.hpp"
 #include "lumacore/ppix.h"
 #include "lumacore/transitions.h"
 #include "platform/system_info.hpp"
@@ -42,7 +43,7 @@ class ItemBytes {
   alignas(8) std::array<uint8_t, sizeof(TrackItem)> bytes_{};
 };
 
-class TransitionHost : public ::testing::Test {
+class TransitionHost : public videotest::EngineFiles {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -72,7 +73,6 @@ class TransitionHost : public ::testing::Test {
   int16_t withOptions = 0;    // options that spare it the pixel aspect question
 
  private:
-  int32_t engine_ = 0;
   // Plenty of free memory, so that no buffer is refused as too large.
   platform::ScopedMemoryFigures plenty_{{16ull << 30, 8ull << 30, 8ull << 30, 0}};
 };

@@ -63,6 +63,14 @@ TEST(WipeLine, ASoftEdgeBlendsTheColoursButNotTheAlpha) {
 
 class WipePlugin : public TransitionHost {
  protected:
+  // Settings of that softness, made the item's; the caller disposes them.
+  static Handle giveSettings(ItemBytes &fields, int32_t softness) {
+    Handle settings = NewHandleClear(wipe::kSettingsBytes);
+    const wipe::Settings soft{1, softness};
+    std::memcpy(*settings, &soft, sizeof soft);
+    luma::storeField32<Handle>(fields.get(), offsetof(TrackItem, transSettings), settings);
+    return settings;
+  }
   void SetUp() override {
     TransitionHost::SetUp();
     wipeModule = AddFile(WIPE_MODULE, 0, 0, LUMA_FOURCC('S', 'P', 'F', 'X'));
@@ -99,10 +107,7 @@ TEST_F(WipePlugin, TheHostsBorderFollowsTheLineOfASoftWipe) {
   ItemBytes fields = item();
   fields->transBorderWidth = 1;
   fields->transBorderColor = 0x0000FF;
-  Handle settings = NewHandleClear(wipe::kSettingsBytes);
-  const wipe::Settings soft{1, 8};
-  std::memcpy(*settings, &soft, sizeof soft);
-  luma::storeField32<Handle>(fields.get(), offsetof(TrackItem, transSettings), settings);
+  Handle settings = giveSettings(fields, 8);
   Handle r = record(a.get(), b.get(), d.get(), 1, 2);
   reinterpret_cast<TransitionRecord *>(*r)->edges = kEdgeLeft;
   ASSERT_EQ(EffectCore(wipeModule, r, nullptr, fields.settings()), 0);
@@ -127,10 +132,7 @@ TEST_F(WipePlugin, OneAndTwoWorkersGiveTheSameBytes) {
     const PixOwner a = picture(w, h, 0xFF102030u), b = picture(w, h, 0x80E0D0C0u), d = picture(w, h, 0);
     ItemBytes fields = item();
     fields->transAntiAlias = 2;
-    Handle settings = NewHandleClear(wipe::kSettingsBytes);
-    const wipe::Settings soft{1, 24};
-    std::memcpy(*settings, &soft, sizeof soft);
-    luma::storeField32<Handle>(fields.get(), offsetof(TrackItem, transSettings), settings);
+    Handle settings = giveSettings(fields, 24);
     Handle r = record(a.get(), b.get(), d.get(), 2, 5);
     reinterpret_cast<TransitionRecord *>(*r)->edges = kEdgeBottomLeft;
     EXPECT_EQ(EffectCore(wipeModule, r, nullptr, fields.settings()), 0);
