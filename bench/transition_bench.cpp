@@ -1,7 +1,8 @@
 // One 1920 x 1080 transition picture through the transition host
 // (EffectCore and the plug-in's entry), with one and two processors, in
 // frames per second beside memcpy of a frame: the cross dissolve, and the
-// wipe with a 2-pixel border and two smoothing passes.
+// wipe with a 2-pixel border and two smoothing passes; and the dissolve's
+// rows without the host.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "cross_dissolve/dissolve.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/plugin_discovery.h"
 #include "lumacore/resources.h"
 #include "lumacore/transitions.h"
+#include "lumacore/worker_bands.hpp"
 #include "lumacore/worker_threads.h"
 
 namespace {
@@ -114,6 +117,28 @@ void transitionBench(benchmark::State &state, int16_t module, const ItemFields &
   TerminateMP();
 }
 
+// The dissolve's rows alone, in the same bands, without the host and the
+// plug-in's entry: what the host adds is the difference.
+void BM_DissolveRowsAlone(benchmark::State &state) {
+  usePool(static_cast<int>(state.range(0)));
+  PPix a = frame(1), b = frame(2), d = frame(3);
+  const auto *first = static_cast<const uint8_t *>(ppixGetPixels(a));
+  const auto *second = static_cast<const uint8_t *>(ppixGetPixels(b));
+  auto *out = static_cast<uint8_t *>(ppixGetPixels(d));
+  const size_t rowBytes = size_t{kWidth} * 4;
+  for (auto _ : state) {
+    lumacore::forEachBand(kHeight, kWidth, [&](int32_t, int32_t top, int32_t end) {
+      for (int32_t y = top; y < end; ++y) {
+        dissolve::mixRow(first + y * rowBytes, second + y * rowBytes, out + y * rowBytes, rowBytes, 77);
+      }
+    });
+    benchmark::ClobberMemory();
+  }
+  countFrames(state);
+  for (PPix pix : {a, b, d}) ppixDispose(pix);
+  TerminateMP();
+}
+
 void BM_CrossDissolve(benchmark::State &state) { transitionBench(state, engine().dissolve, ItemFields(0, 0), 0); }
 void BM_Wipe(benchmark::State &state) { transitionBench(state, engine().wipe, ItemFields(0, 0), kEdgeTopLeft); }
 void BM_WipeWithBorderAndSmoothing(benchmark::State &state) {
@@ -121,6 +146,7 @@ void BM_WipeWithBorderAndSmoothing(benchmark::State &state) {
 }
 
 BENCHMARK(BM_MemcpyOfAFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DissolveRowsAlone)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossDissolve)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Wipe)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WipeWithBorderAndSmoothing)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -182,8 +182,8 @@ class EdgeWork {
 EdgeWork::EdgeWork(const Pictures &work, const Pictures &real, uint8_t *mask, bool smoothing) : work_(work) {
   const int32_t width = widthOf(work.destination);
   const int32_t height = heightOf(work.destination);
-  for (PPix pix : {work.source1, work.source2}) {
-    if (widthOf(pix) != width || heightOf(pix) != height) return;
+  for (PPix pix : {work.source1, work.source2, work.destination}) {
+    if (widthOf(pix) != width || heightOf(pix) != height || ppixGetDepth(pix) != 32) return;
   }
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   const size_t words = (pixels + 3) / 4;
@@ -201,6 +201,11 @@ EdgeWork::EdgeWork(const Pictures &work, const Pictures &real, uint8_t *mask, bo
 
 void EdgeWork::drawEdge(int32_t borderWidth, uint32_t borderColour, int32_t smoothingPasses) const {
   const video::PixView destination = video::pixView(work_.destination);
+  // More passes than the picture is wide or high change nothing a viewer
+  // could see; a damaged item's width of 32,767 must not cost minutes.
+  const int32_t enough = std::max(destination.width, destination.height);
+  borderWidth = std::min(borderWidth, enough);
+  smoothingPasses = std::min(smoothingPasses, enough);
   takeTags(destination, tags_, alpha1_, alpha2_);
   uint8_t *tags = tags_;
   uint8_t *spare = spare_;
@@ -220,7 +225,6 @@ uint32_t pixelWord(uint32_t colourRef) {
 
 extern "C" uint8_t EffectCore(int16_t module, Handle record, uint8_t *mask, const TransitionItemSettings *settings) {
   using namespace luma::transitions;
-  namespace video = luma::video;
   if (record == nullptr || *record == nullptr || settings == nullptr ||
       GetHandleSize(record) < static_cast<int32_t>(sizeof(TransitionRecord)))
     return 1;
