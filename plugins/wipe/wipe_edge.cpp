@@ -79,34 +79,56 @@ uint32_t Line::weight(int32_t x, int32_t y) const {
   return static_cast<uint32_t>(std::clamp<int64_t>(128 + ahead * 256 / ramp_, 0, 256));
 }
 
-Line::Run Line::coveredRun(int32_t y) const {
-  const bool first = covered(0, y);
-  const bool last = covered(width_ - 1, y);
-  if (first == last) return first ? Run{0, width_} : Run{0, 0};
-  // One change along the row: find the first column on the far side of it.
-  int32_t low = 0, high = width_ - 1;  // covered(low) == first, covered(high) != first
+namespace {
+
+// The columns of a row where a test that changes at most once along it
+// holds: a run from one end (or the whole row, or none).
+template <class Holds>
+Line::Run runWhere(int32_t width, Holds holds) {
+  const bool first = holds(0);
+  const bool last = holds(width - 1);
+  if (first == last) return first ? Line::Run{0, width} : Line::Run{0, 0};
+  int32_t low = 0, high = width - 1;  // holds(low) == first, holds(high) != first
   while (high - low > 1) {
     const int32_t middle = low + (high - low) / 2;
-    (covered(middle, y) == first ? low : high) = middle;
+    (holds(middle) == first ? low : high) = middle;
   }
-  return first ? Run{0, high} : Run{high, width_};
+  return first ? Line::Run{0, high} : Line::Run{high, width};
+}
+
+}  // namespace
+
+Line::Run Line::coveredRun(int32_t y) const {
+  return runWhere(width_, [&](int32_t x) { return covered(x, y); });
 }
 
 void wipeRow(const Line &line, int32_t y, const uint32_t *first, const uint32_t *second, uint32_t *out,
              int32_t width) {
+  const auto copy = [&](const uint32_t *from, int32_t begin, int32_t end) {
+    if (end > begin) std::memcpy(out + begin, from + begin, static_cast<size_t>(end - begin) * sizeof *out);
+  };
   if (!line.soft()) {
     const Line::Run run = line.coveredRun(y);
-    const auto copy = [&](const uint32_t *from, int32_t begin, int32_t end) {
-      if (end > begin) std::memcpy(out + begin, from + begin, static_cast<size_t>(end - begin) * sizeof *out);
-    };
     copy(first, 0, run.first);
     copy(second, run.first, run.end);
     copy(first, run.end, width);
     return;
   }
-  for (int32_t x = 0; x < width; ++x) {
-    const uint32_t alpha = (line.covered(x, y) ? second[x] : first[x]) & kAlpha;
-    out[x] = alpha | mixed(first[x], second[x], line.weight(x, y));
+  // Whole pixels of either source off the ramp; only the ramp is mixed.
+  const Line::Run whole2 = runWhere(width, [&](int32_t x) { return line.weight(x, y) == 256; });
+  const Line::Run whole1 = runWhere(width, [&](int32_t x) { return line.weight(x, y) == 0; });
+  for (int32_t x = 0; x < width;) {
+    if (x >= whole2.first && x < whole2.end) {
+      copy(second, x, whole2.end);
+      x = whole2.end;
+    } else if (x >= whole1.first && x < whole1.end) {
+      copy(first, x, whole1.end);
+      x = whole1.end;
+    } else {
+      const uint32_t alpha = (line.covered(x, y) ? second[x] : first[x]) & kAlpha;
+      out[x] = alpha | mixed(first[x], second[x], line.weight(x, y));
+      ++x;
+    }
   }
 }
 
