@@ -91,7 +91,7 @@ TEST_F(Specs, HandlesWhoseHeaderDisagreesWithTheirSizeAreRefused) {
                          Row{"no room for the header", {}, 8}}) {
     SCOPED_TRACE(row.shows);
     std::vector<uint8_t> raw(row.size, 0x5A);
-    std::memcpy(raw.data(), row.header.data(), std::min(raw.size(), row.header.size() * 4));
+    if (!row.header.empty()) std::memcpy(raw.data(), row.header.data(), std::min(raw.size(), row.header.size() * 4));
     const BlockOwner spec = block(raw);
     const BlockOwner other = block(filled(4, 1));
     EXPECT_EQ(CountSingleSpecs(spec.get()), 0);
@@ -146,7 +146,7 @@ std::vector<uint8_t> lxBlock(const std::vector<LXParam> &parameters, int32_t fla
     uint8_t *definition = data.data() + lx::kHeaderBytes + i * lx::kDefinitionBytes;
     std::memcpy(definition + lx::kDefType, &parameters[i].type, 4);
     std::memcpy(definition + lx::kDefFlags, &parameters[i].flags, 4);
-    std::memcpy(definition + lx::kDefValue, parameters[i].value.data(), parameters[i].value.size());
+    std::copy(parameters[i].value.begin(), parameters[i].value.end(), definition + lx::kDefValue);
   }
   std::memcpy(data.data(), &header, sizeof header);
   return data;

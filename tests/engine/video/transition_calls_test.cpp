@@ -281,7 +281,8 @@ TEST_F(TransitionSetup, TheDialogSeesBothTracksAndTheItemTakesBackWhatItAccepted
   EXPECT_EQ(transition->transSelected, 5);
   EXPECT_EQ(transition->transReverse, 1);
   EXPECT_EQ(transition->transTrackOrder, 0);
-  EXPECT_EQ(transition->transStart.x, 99);
+  const int32_t startX = transition->transStart.x;  // a packed field: read, then compared
+  EXPECT_EQ(startX, 99);
   char title[kClipTitleTextSize];
   Boolean own = 0;
   GetClipTitle(clip, title, &own);
