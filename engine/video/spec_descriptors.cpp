@@ -1,31 +1,11 @@
 #include "engine/video/spec_descriptors.hpp"
 
-#include <charconv>
 #include <limits>
+
+#include "engine/persist/type_string.hpp"
 
 namespace luma::specs {
 namespace {
-
-// Bytes of one element of a type code.
-std::optional<int32_t> elementWidth(char code) {
-  switch (code) {
-    case 'B':
-    case 'C':
-      return 1;
-    case 'S':
-      return 2;
-    case 'I':
-    case 'L':
-    case 'F':
-    case 'T':
-    case 'X':
-      return 4;
-    case 'D':
-      return 8;
-    default:
-      return std::nullopt;
-  }
-}
 
 void append(Descriptor &descriptor, std::string_view types, std::string_view names) {
   descriptor.types += types;
@@ -67,32 +47,19 @@ std::string_view paramTypeCode(int32_t type) {
 }
 
 std::optional<std::vector<int32_t>> fieldSizes(std::string_view types) {
+  const std::string text(types);  // the reader wants the text's ending zero
   std::vector<int32_t> sizes;
-  size_t i = 0;
-  while (i < types.size()) {
-    const char code = types[i++];
-    if (code == '{' || code == '}') continue;
-    const auto width = elementWidth(code);
-    if (!width) return std::nullopt;
-    int32_t count = 1;
-    bool array = false;
-    if (i < types.size() && (types[i] == '[' || (types[i] >= '0' && types[i] <= '9'))) {
-      array = types[i] == '[';
-      const size_t start = array ? i + 1 : i;
-      const auto [end, error] = std::from_chars(types.data() + start, types.data() + types.size(), count);
-      if (error != std::errc{} || count < 0) return std::nullopt;
-      i = static_cast<size_t>(end - types.data());
-      if (array) {
-        if (i >= types.size() || types[i] != ']') return std::nullopt;
-        ++i;
-      }
-    }
-    if (array) {
-      if (count > std::numeric_limits<int32_t>::max() / *width) return std::nullopt;
-      sizes.push_back(count * *width);
+  persist::TypeReader reader(text.c_str());
+  for (persist::TypeItem item = reader.next(); item.kind != persist::TypeItem::kEnd; item = reader.next()) {
+    if (item.kind == persist::TypeItem::kOpen || item.kind == persist::TypeItem::kClose) continue;
+    if (item.kind == persist::TypeItem::kBad) return std::nullopt;
+    const int32_t width = persist::elementWidth(item.code);
+    if (item.array) {
+      if (item.count > std::numeric_limits<int32_t>::max() / width) return std::nullopt;
+      sizes.push_back(item.count * width);
     } else {
-      if (static_cast<size_t>(count) > kMaxFields - sizes.size()) return std::nullopt;
-      sizes.insert(sizes.end(), static_cast<size_t>(count), *width);
+      if (static_cast<size_t>(item.count) > kMaxFields - sizes.size()) return std::nullopt;
+      sizes.insert(sizes.end(), static_cast<size_t>(item.count), width);
     }
   }
   return sizes;

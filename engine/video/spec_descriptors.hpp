@@ -43,11 +43,11 @@ std::optional<Descriptor> compSpecDescriptor(const ModuleDeclarations &module, i
 // "B[n]": n bytes as one field.
 std::string bytesCode(int64_t count);
 
-// The fields of a type string: one entry per field, its bytes (an array's
-// elements together; "B[n]" n bytes). nullopt for a code the walker does
-// not know, a count that is no number, or more than kMaxFields fields ("L9"
-// is nine fields; a count from a damaged text must not choose the memory
-// taken).
+// The fields of a type string, read as the project file's walker reads it:
+// one entry per field, its bytes (an array's elements together; "B[n]" n
+// bytes). nullopt for a string the walker would not take, or one of more
+// than kMaxFields fields ("L9" is nine fields; a count from a damaged text
+// must not choose the memory taken).
 inline constexpr size_t kMaxFields = 1 << 16;
 std::optional<std::vector<int32_t>> fieldSizes(std::string_view types);
 

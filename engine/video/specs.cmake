@@ -15,4 +15,4 @@ luma_module(luma_specs
     spec_descriptors.cpp
     spec_lx_format.cpp
     spec_lx_load.cpp
-  DEPS luma_discovery luma_media luma_resources luma_memory)
+  DEPS luma_persist luma_discovery luma_media luma_resources luma_memory)
