@@ -6,6 +6,8 @@
 #include "engine/video/spec_descriptors.hpp"
 #include "engine/video/spec_lx.hpp"
 #include "engine/video/spec_lx_format.hpp"
+#include "lumacore/packing.h"
+#include "lumacore/video_filters.h"
 #include "spec_test_support.hpp"
 
 namespace {
@@ -130,6 +132,56 @@ TEST(SpecDescriptors, FormatTextsThatAreNotOnesGiveNoDescriptor) {
   }
   EXPECT_TRUE(lx::descriptorOf("K1;536;0;"));
   EXPECT_FALSE(lx::blockFormat(std::vector<uint8_t>(600, 0)));
+}
+
+// The bytes a record comes back with after the project walker wrote it
+// with the descriptor and read it into `into`.
+OSErr throughTheWalker(const specs::Descriptor &descriptor, const void *record, void *into, int32_t bytes) {
+  std::vector<int32_t> sizes = descriptor.sizes;
+  sizes.push_back(0);
+  Handle text = NewHandle(0);
+  const FourCC tag = LUMA_FOURCC('S', 'P', 'F', 'X');
+  ProjBufSpec spec{kProjBufMemory, 0, kProjBufWrite, 0, text};
+  Handle stream = CreateProjBufHand(&spec);
+  OSErr result = WriteStructBounded(stream, tag, descriptor.types.c_str(), descriptor.names.c_str(), sizes.data(),
+                                    record, bytes);
+  CloseProjBufHand(stream);
+  if (result == noErr) {
+    spec.mode = kProjBufRead;
+    stream = CreateProjBufHand(&spec);
+    result = ReadStructBounded(stream, tag, descriptor.types.c_str(), sizes.data(), into, bytes);
+    CloseProjBufHand(stream);
+  }
+  DisposeHandle(text);
+  return result;
+}
+
+TEST_F(Specs, KeyframesComeBackFromTheProjectWalker) {
+  // A filter entry: the module's number, then its CompSpec, entered
+  // through the handle field.
+  std::vector<uint8_t> block(kParamsSize, 0);
+  const int16_t values[] = {-300, 1200};
+  const SpecOwner written = compSpec(params, {{0, withValue(block, 1, values[0])}, {90, withValue(block, 1, values[1])}});
+  const SpecOwner read = compSpec(params, {{0, block}, {0, block}});
+  alignas(8) uint8_t entry[sizeof(FilterEntry)] = {};
+  alignas(8) uint8_t entryRead[sizeof(FilterEntry)] = {};
+  const int16_t module = 5;
+  std::memcpy(entry, &module, sizeof module);
+  luma::storeField32<Handle>(entry, offsetof(FilterEntry, compSpec), written.get());
+  luma::storeField32<Handle>(entryRead, offsetof(FilterEntry, compSpec), read.get());
+  const auto descriptor = specs::compSpecDescriptor(*specs::readDeclarations(params), 2);
+  ASSERT_EQ(throughTheWalker(*descriptor, entry, entryRead, sizeof entry), noErr);
+  EXPECT_EQ(bytes(read.get()), bytes(written.get()));
+  EXPECT_EQ(std::memcmp(entryRead, entry, 2), 0);
+
+  // A compositing filter's keyframes by the descriptor their format yields.
+  const std::vector<uint8_t> lx = lxBlock({1, 5, 11}, 216);
+  const SpecOwner keyframes = compSpec(0, {{-4, lx}, {70, lx}});
+  const std::vector<uint8_t> original = bytes(keyframes.get());
+  std::vector<uint8_t> back(original.size(), 0);
+  const auto format = lx::descriptorOf(*lx::keyframesFormat(original));
+  ASSERT_EQ(throughTheWalker(*format, original.data(), back.data(), static_cast<int32_t>(back.size())), noErr);
+  EXPECT_EQ(back, original);
 }
 
 }  // namespace
