@@ -2,7 +2,6 @@
 // plug-ins folder and filed into the transition list (slot 389) with their
 // interface version.
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,17 +12,15 @@
 #include "lumacore/property_lists.h"
 #include "lumacore/resources.h"
 #include "lumacore/transitions.h"
-#include "tests/engine/plugins/importer_host_support.hpp"
+#include "tests/engine/plugins/plugin_host_support.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class OurTransitions : public importertest::ImporterHost {};
+class OurTransitions : public plugintest::PluginHost {};
 
 TEST_F(OurTransitions, AreFoundByDiscoveryAndFiledAsTransitions) {
-  fs::create_symlink(CROSS_DISSOLVE_MODULE, root / "plug-ins" / "cross_dissolve.scx");
-  fs::create_symlink(WIPE_MODULE, root / "plug-ins" / "wipe.scx");
+  install(CROSS_DISSOLVE_MODULE, "cross_dissolve.scx");
+  install(WIPE_MODULE, "wipe.scx");
   AddPlugins();
   const Handle list = reinterpret_cast<Handle>(GetAGlobal(kSlotTransitionList));
   ASSERT_NE(list, nullptr);

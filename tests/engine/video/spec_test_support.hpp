@@ -1,5 +1,5 @@
-// The keyframe tests' fixture: the engine's memory, slots, resources and
-// file table, with the test filter modules registered as plug-in files, and
+// The keyframe tests' fixture: the plug-in host fixture (the engine and its
+// file table) with the test filter modules registered as plug-in files, and
 // helpers that build blocks and CompSpecs from values.
 #pragma once
 
@@ -11,12 +11,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine_files_fixture.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/parameter_specs.h"
 #include "lumacore/resources.h"
+#include "tests/engine/plugins/plugin_host_support.hpp"
 
 namespace spectest {
 
@@ -68,10 +68,10 @@ inline SpecOwner compSpec(int16_t module, const std::vector<std::pair<int32_t, s
 // The size of the parameter module's block.
 inline constexpr size_t kParamsSize = 43;
 
-class Specs : public videotest::EngineFiles {
+class Specs : public plugintest::PluginHost {
  protected:
   void SetUp() override {
-    EngineFiles::SetUp();
+    PluginHost::SetUp();
     params = AddFile(SPEC_PARAMS_MODULE, 0, 0, kModuleType);
     filterData = AddFile(SPEC_FILTER_DATA_MODULE, 0, 0, kModuleType);
     editor = AddFile(SPEC_EDITOR_MODULE, 0, 0, kModuleType);

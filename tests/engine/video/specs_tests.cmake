@@ -6,16 +6,14 @@ foreach(module spec_params_module spec_filter_data_module spec_editor_module)
   luma_resources(${module} fixtures/${module}.rsc)
 endforeach()
 
-luma_test(specs_tests
+plugin_host_test(specs_tests
   SOURCES
     compspec_test.cpp
     spec_interpolation_test.cpp
     spec_descriptors_test.cpp
     spec_lx_load_test.cpp
-  DEPS luma_specs luma_discovery luma_media luma_resources luma_memory)
-target_compile_definitions(specs_tests PRIVATE
-  LUMACORE_LIBRARY="$<TARGET_FILE:lumacore>"
-  SPEC_PARAMS_MODULE="$<TARGET_FILE:spec_params_module>"
-  SPEC_FILTER_DATA_MODULE="$<TARGET_FILE:spec_filter_data_module>"
-  SPEC_EDITOR_MODULE="$<TARGET_FILE:spec_editor_module>")
-add_dependencies(specs_tests lumacore spec_params_module spec_filter_data_module spec_editor_module)
+  DEPS luma_specs luma_persist luma_discovery luma_handlers luma_clips luma_media luma_resources luma_memory
+  MODULES
+    SPEC_PARAMS_MODULE=spec_params_module
+    SPEC_FILTER_DATA_MODULE=spec_filter_data_module
+    SPEC_EDITOR_MODULE=spec_editor_module)

@@ -213,19 +213,12 @@ class TransitionSetup : public TransitionHost {
  protected:
   void SetUp() override {
     TransitionHost::SetUp();
-    InitClipQueue();
     const int32_t markers[kClipMarkerSlots] = {0, 100, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     clip = AddClip(module, markers, &base, 0);
     ASSERT_GT(clip, 0);
     SetClipTitle(clip, "Wipe");
     timeline = tracks.timeline({0xC000, 0xC000, kTrackTransition});
     placeItems();
-  }
-  void TearDown() override {
-    for (int32_t id = -1; GetNextUsedClipID(&id, nullptr); id = -1) ClipCancel(id);
-    DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotClipTable)));
-    SetAGlobal(kSlotClipTable, 0);
-    TransitionHost::TearDown();
   }
   // Clip 1 on track A and clip 2 on track B from 0 to 100; the transition
   // item from 40 to 60.
@@ -368,7 +361,6 @@ struct WipeCodes {
 TEST_F(TransitionHost, WipeCodesAreTheWindowKindsToKeep) {
   ItemBytes wiped = item();
   EXPECT_NE(GetWipeCodes(wiped.get()), 7);  // no such window kind yet
-  SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
   HandlerMethod methods[kHandlerMethodCount] = {};
   methods[kMethodNew] = reinterpret_cast<HandlerMethod>(WipeCodes::create);
   methods[kMethodMessage] = reinterpret_cast<HandlerMethod>(WipeCodes::message);
@@ -379,8 +371,6 @@ TEST_F(TransitionHost, WipeCodesAreTheWindowKindsToKeep) {
   WipeCodes::parameter = 0;
   EditWipeCodes(wiped.get());
   EXPECT_EQ(WipeCodes::parameter, reinterpret_cast<intptr_t>(wiped.get()));
-  DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotHandlerTable)));
-  SetAGlobal(kSlotHandlerTable, 0);
 }
 
 }  // namespace

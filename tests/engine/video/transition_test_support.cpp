@@ -1,7 +1,5 @@
 #include "transition_test_support.hpp"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,21 +15,12 @@
 namespace transitiontest {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr FourCC kTransitionType = LUMA_FOURCC('S', 'P', 'F', 'X');
 
 }  // namespace
 
 void TransitionHost::SetUp() {
-  root = fs::temp_directory_path() / ("scendra-transitions-" + std::to_string(getpid()) + "-" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(root);
-  fs::create_directories(root);
-  setenv("SCENDRA_TRANSITION_SCRIPT", (root / "script.txt").c_str(), 1);
-  setenv("SCENDRA_TRANSITION_LOG", (root / "calls.log").c_str(), 1);
-  script({});
-  EngineFiles::SetUp();
+  PluginHost::SetUp();
   SetAGlobal(kSlotPixelAspectCorrection, 1);
   ASSERT_EQ(pwInit(), 0);
   module = AddFile(TEST_TRANSITION, 0, 0, kTransitionType);
@@ -46,30 +35,26 @@ void TransitionHost::SetUp() {
 void TransitionHost::TearDown() {
   TerminateMP();
   pwShutdown();
-  EngineFiles::TearDown();
-  fs::remove_all(root);
+  PluginHost::TearDown();
 }
 
 void TransitionHost::script(const std::vector<std::string> &lines) {
-  std::ofstream out(root / "script.txt", std::ios::trunc);
-  for (const std::string &line : lines) out << line << '\n';
+  std::vector<std::string> prefixed;
+  for (const std::string &line : lines) prefixed.push_back("TRAN." + line);
+  PluginHost::script(prefixed);
 }
 
 std::vector<Call> TransitionHost::takeCalls() {
   std::vector<Call> calls;
-  {
-    std::ifstream in(root / "calls.log");
-    for (std::string line; std::getline(in, line);) {
-      Call call;
-      std::istringstream words(line);
-      for (std::string word; words >> word;) {
-        const size_t equals = word.find('=');
-        if (equals != std::string::npos) call[word.substr(0, equals)] = word.substr(equals + 1);
-      }
-      calls.push_back(call);
+  for (const std::string &line : takeLog()) {
+    Call call;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      const size_t equals = word.find('=');
+      if (equals != std::string::npos) call[word.substr(0, equals)] = word.substr(equals + 1);
     }
+    calls.push_back(call);
   }
-  fs::remove(root / "calls.log");
   return calls;
 }
 

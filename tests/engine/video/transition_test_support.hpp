@@ -1,7 +1,7 @@
-// The transition host tests' fixture: the engine's memory, slots,
-// resources, file table and pixel worlds; the scriptable test transition
-// (fixtures/transitions/test_transition.c) registered as a plug-in file in
-// its three builds, its script and call log in a temporary folder; and
+// The transition host tests' fixture: the plug-in host fixture (engine,
+// file and clip tables, the test modules' script and call log) with pixel
+// worlds; the scriptable test transition (fixtures/transitions/
+// test_transition.c) registered as a plug-in file in its three builds; and
 // helpers for pictures and records.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/video/pix_owner.hpp"
-#include "engine_files_fixture.hpp"
+#include "tests/engine/plugins/plugin_host_support.hpp"
 #include "lumacore/ppix.h"
 #include "lumacore/transitions.h"
 #include "platform/system_info.hpp"
@@ -43,12 +43,12 @@ class ItemBytes {
   alignas(8) std::array<uint8_t, sizeof(TrackItem)> bytes_{};
 };
 
-class TransitionHost : public videotest::EngineFiles {
+class TransitionHost : public plugintest::PluginHost {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Replaces the transition's script with these lines.
+  // Replaces the transition's script with these lines ("name=value").
   void script(const std::vector<std::string> &lines);
   // The calls logged since the last take.
   std::vector<Call> takeCalls();
@@ -67,7 +67,6 @@ class TransitionHost : public videotest::EngineFiles {
   static ItemBytes item(uint8_t trackOrder = 0, uint8_t reverse = 0, int16_t startPercent = 0,
                         int16_t endPercent = 10000);
 
-  std::filesystem::path root;
   int16_t module = 0;         // the test transition
   int16_t versionTwo = 0;     // built against the version-2 record
   int16_t withOptions = 0;    // options that spare it the pixel aspect question
