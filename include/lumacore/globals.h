@@ -115,6 +115,7 @@ enum {
   kSlotMainFrameBlock = 174, /* a 56-byte block; the resampler's state hangs at +40 */
   kSlotFrameCacheTypeLimit = 176,
   kSlotEmptyHandle184 = 184,
+  kSlotVideoFilterInstances = 184, /* the video filter instance table while a sequence is open */
   kSlotStatefulAudioFilters = 185,
   kSlotCompileFilterState = 186,
   kSlotBenchmarkRecord = 192,
