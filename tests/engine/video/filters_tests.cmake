@@ -24,6 +24,10 @@ plugin_host_test(filters_tests
   SOURCES
     filter_test_support.cpp
     filter_calls_test.cpp
+    filter_keyframes_test.cpp
+    filter_square_pixels_test.cpp
+    filter_instances_test.cpp
+    filter_setup_test.cpp
   DEPS luma_filters luma_transitions luma_specs luma_discovery luma_handlers luma_clips luma_tracks luma_media luma_ppix
     luma_pixel_copy luma_worker_threads luma_resources luma_memory
   MODULES
