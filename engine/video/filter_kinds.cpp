@@ -2,6 +2,7 @@
 
 #include "engine/plugins/module_resources.hpp"
 #include "engine/plugins/plugin_kinds.hpp"
+#include "engine/video/filter_list.hpp"
 #include "lumacore/media_files.h"
 
 namespace luma::filters {
@@ -26,3 +27,12 @@ std::optional<FilterKind> filterKindOf(int16_t module) {
 }
 
 }  // namespace luma::filters
+
+extern "C" Boolean ListHasActiveLXFilter(Handle filterList) {
+  using namespace luma::filters;
+  for (int32_t i = 0; i < filterCount(filterList); ++i) {
+    const FilterFields fields = *filterAt(filterList, i);
+    if (fields.shy == 0 && filterKindOf(fields.module) == FilterKind::Compositing) return 1;
+  }
+  return 0;
+}

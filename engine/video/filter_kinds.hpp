@@ -1,4 +1,5 @@
-// The kinds of filter module the filter host calls, each its own way.
+// The kinds of filter module the filter host calls, each its own way
+// (ListHasActiveLXFilter is here too).
 #pragma once
 
 #include <cstdint>

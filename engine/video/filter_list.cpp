@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/video/filter_kinds.hpp"
 #include "lumacore/memory.h"
 
 namespace luma::filters {
@@ -51,12 +50,3 @@ void setName(FilterEntry *entry, const char *name, size_t length) {
 }
 
 }  // namespace luma::filters
-
-extern "C" Boolean ListHasActiveLXFilter(Handle filterList) {
-  using namespace luma::filters;
-  for (int32_t i = 0; i < filterCount(filterList); ++i) {
-    const FilterFields fields = *filterAt(filterList, i);
-    if (fields.shy == 0 && filterKindOf(fields.module) == FilterKind::Compositing) return 1;
-  }
-  return 0;
-}

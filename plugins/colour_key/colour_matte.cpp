@@ -9,45 +9,58 @@
 namespace colourkey {
 namespace {
 
+// The key for one frame: its colour, and its alpha for each distance.
 struct Key {
   int32_t red, green, blue;
-  int32_t tolerance, softness;
+  std::array<uint8_t, 256> alphaAt;
 };
 
 Key keyOf(const Settings &settings) {
-  return {static_cast<int32_t>(settings.colour & 0xFF), static_cast<int32_t>((settings.colour >> 8) & 0xFF),
-          static_cast<int32_t>((settings.colour >> 16) & 0xFF), std::clamp(settings.tolerance, 0, 255),
-          std::clamp(settings.softness, 0, 255)};
+  Key key{static_cast<int32_t>(settings.colour & 0xFF), static_cast<int32_t>((settings.colour >> 8) & 0xFF),
+          static_cast<int32_t>((settings.colour >> 16) & 0xFF), {}};
+  const int32_t tolerance = std::clamp(settings.tolerance, 0, 255), softness = std::clamp(settings.softness, 0, 255);
+  for (int32_t distance = 0; distance < 256; ++distance) {
+    const int32_t beyond = distance - tolerance;
+    key.alphaAt[distance] = static_cast<uint8_t>(beyond <= 0            ? 0
+                                                 : beyond >= softness ? 255
+                                                                      : (beyond * 255 + softness / 2) / softness);
+  }
+  return key;
 }
 
-int32_t keyed(uint32_t pixel, const Key &key) {
+int32_t distanceOf(uint32_t pixel, const Key &key) {
   const int32_t blue = static_cast<int32_t>(pixel & 0xFF), green = static_cast<int32_t>((pixel >> 8) & 0xFF),
                 red = static_cast<int32_t>((pixel >> 16) & 0xFF);
-  const int32_t distance = std::max({std::abs(red - key.red), std::abs(green - key.green), std::abs(blue - key.blue)});
-  if (distance <= key.tolerance) return 0;
-  const int32_t beyond = distance - key.tolerance;
-  if (beyond >= key.softness) return 255;
-  return (beyond * 255 + key.softness / 2) / key.softness;
+  return std::max({std::abs(red - key.red), std::abs(green - key.green), std::abs(blue - key.blue)});
 }
 
-uint32_t withAlpha(uint32_t pixel, int32_t key) {
-  const uint32_t alpha = (pixel >> 24) * static_cast<uint32_t>(key);
-  return (pixel & 0x00FFFFFFu) | ((alpha + 127) / 255) << 24;
+// (alpha x key + 127) / 255: t / 255 is (t + 1 + t / 256) / 256 for every t
+// below 65535, which these sums are.
+uint32_t withAlpha(uint32_t pixel, uint32_t key) {
+  const uint32_t t = (pixel >> 24) * key + 127;
+  return (pixel & 0x00FFFFFFu) | ((t + 1 + (t >> 8)) >> 8) << 24;
 }
 
 }  // namespace
 
-uint8_t keyAlpha(uint32_t pixel, const Settings &settings) { return static_cast<uint8_t>(keyed(pixel, keyOf(settings))); }
-
-void keyRow(const uint32_t *source, uint32_t *destination, int32_t width, const Settings &settings) {
+uint8_t keyAlpha(uint32_t pixel, const Settings &settings) {
   const Key key = keyOf(settings);
-  for (int32_t x = 0; x < width; ++x) destination[x] = withAlpha(source[x], keyed(source[x], key));
+  return key.alphaAt[distanceOf(pixel, key)];
 }
+
+namespace {
+
+void keyRow(const uint32_t *source, uint32_t *destination, int32_t width, const Key &key) {
+  for (int32_t x = 0; x < width; ++x) destination[x] = withAlpha(source[x], key.alphaAt[distanceOf(source[x], key)]);
+}
+
+}  // namespace
 
 bool keyPicture(const plugins::PictureRows &source, const plugins::PictureRows &destination, const Settings &settings) {
   if (destination.width() == 0 || !source.sameSizeAs(destination)) return false;
+  const Key key = keyOf(settings);
   lumacore::forEachBand(destination.height(), destination.width(), [&](int32_t, int32_t first, int32_t end) {
-    for (int32_t y = end - 1; y >= first; --y) keyRow(source.row(y), destination.row(y), destination.width(), settings);
+    for (int32_t y = end - 1; y >= first; --y) keyRow(source.row(y), destination.row(y), destination.width(), key);
   });
   return true;
 }

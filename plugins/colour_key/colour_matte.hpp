@@ -24,8 +24,6 @@ static_assert(sizeof(Settings) == 16, "the colour key block");
 // The key's alpha (0 keyed out ... 255 kept) for a pixel word.
 uint8_t keyAlpha(uint32_t pixel, const Settings &settings);
 
-// One row of width pixels.
-void keyRow(const uint32_t *source, uint32_t *destination, int32_t width, const Settings &settings);
 // The whole picture, in bands over the worker threads; false when the
 // pictures cannot be used.
 bool keyPicture(const plugins::PictureRows &source, const plugins::PictureRows &destination, const Settings &settings);
