@@ -181,6 +181,7 @@ void DrawCleanup(void) {
       callMediaAccess(key, drawCleanup);
     }
   }
+  releaseResidentPlugins();
   disposeCapsTable();
 }
 
