@@ -26,6 +26,7 @@ FramestoreVisit::FramestoreVisit(int16_t fileID, int32_t frame) : fileID_(fileID
     }
   }
   first_ = file.record->spec;
+  described_ = file.record->info;
   wasOpen_ = file.record->dataState == media::ForkState::open;
   FileClose(fileID);
   // The records are re-read after every call into an importer.
@@ -47,6 +48,7 @@ FramestoreVisit::~FramestoreVisit() {
   if (media::FileRecord *record = media::fileRecord(fileID_)) record->spec = first_;
   if (wasOpen_) FileOpen(fileID_);
   GetInfo(fileID_, nullptr, 1);
+  if (media::FileRecord *record = media::fileRecord(fileID_)) record->info = described_;
 }
 
 }  // namespace luma::fetch

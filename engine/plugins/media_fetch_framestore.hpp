@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "lumacore/files.h"
+#include "lumacore/media_files.h"
 
 namespace luma::fetch {
 
@@ -14,8 +14,10 @@ namespace luma::fetch {
 // frame of its duration), the still opened (by its importer when that opens
 // its own files, else by the host for the scope) and described. Afterwards
 // the still is closed, the first name restored and the file opened again
-// as it was and described again. Nothing moves for frame 0 or a file that
-// is no numbered frame store.
+// as it was and described again; the description it had before the visit
+// is then put back, since a still's importer describes one frame, not the
+// sequence. Nothing moves for frame 0 or a file that is no numbered frame
+// store.
 class FramestoreVisit {
  public:
   FramestoreVisit(int16_t fileID, int32_t frame);
@@ -32,6 +34,7 @@ class FramestoreVisit {
   bool wasOpen_ = false;
   bool hostOpened_ = false;
   FSSpec first_{};
+  FileInfoRec described_{};
   int32_t result_ = 0;
 };
 
