@@ -98,6 +98,15 @@ bool FetchHost::allPixels(PWorld world, const LRect &rect, uint32_t value) {
   return true;
 }
 
+bool FetchHost::shows(PWorld world, const media_test::Picture &picture, int32_t x, int32_t y) {
+  for (int32_t py = 0; py < picture.height; ++py) {
+    for (int32_t px = 0; px < picture.width; ++px) {
+      if (pixel(world, x + px, y + py) != opaquePattern(picture, px, py)) return false;
+    }
+  }
+  return true;
+}
+
 std::vector<std::string> FetchHost::takeDebug(const std::string &prefix) {
   std::vector<std::string> lines;
   for (const std::string &line : gDebug) {

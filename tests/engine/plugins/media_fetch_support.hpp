@@ -40,6 +40,8 @@ class FetchHost : public importertest::ImporterHost {
   static uint32_t pixel(PWorld world, int32_t x, int32_t y);
   // Every pixel of the rectangle is the value.
   static bool allPixels(PWorld world, const LRect &rect, uint32_t value);
+  // The world shows the picture drawn opaque, its top-left pixel at (x, y).
+  static bool shows(PWorld world, const media_test::Picture &picture, int32_t x = 0, int32_t y = 0);
 
   // The debug lines that begin with `prefix` since the last take.
   std::vector<std::string> takeDebug(const std::string &prefix);

@@ -24,15 +24,6 @@ class Video : public FetchHost {
     FetchHost::SetUp();
     AddPlugins();
   }
-  // Whether the world shows the picture, its top-left pixel at (x, y).
-  static bool shows(PWorld world, const Picture &picture, int32_t x = 0, int32_t y = 0) {
-    for (int32_t py = 0; py < picture.height; ++py) {
-      for (int32_t px = 0; px < picture.width; ++px) {
-        if (pixel(world, x + px, y + py) != opaquePattern(picture, px, py)) return false;
-      }
-    }
-    return true;
-  }
 };
 
 TEST_F(Video, AFrameAtAnyTimeOfAnUncompressedMovie) {
