@@ -16,8 +16,15 @@ namespace {
 
 constexpr int16_t kLinkedColor = 53, kClipColor = 27, kBackgroundColor = 28;
 constexpr uint32_t kBlack = 0x00000000;
-// A peak of full scale reaches the edge of the rectangle from its middle.
 constexpr int32_t kFullScale = 128;
+
+// The lines from the middle a peak value reaches, `half` for full scale
+// (127 up, -128 down): the value's centre, (v + 1/2) / 128 of the half,
+// rounded to the nearest line.
+int32_t reach(int32_t value, int32_t half) {
+  const int32_t scaled = (2 * value + 1) * half + kFullScale;
+  return scaled >= 0 ? scaled / (2 * kFullScale) : -((-scaled + 2 * kFullScale - 1) / (2 * kFullScale));
+}
 
 // The peak seconds of a clip, fetched once each as the columns reach them.
 class PeakSeconds {
@@ -59,7 +66,9 @@ void drawWaveform(const DrawTarget &target, int32_t clipID, int64_t firstUnit, i
   const uint32_t line = video::pixelWord(standardColor(GetClipLink(clipID) != 0 ? kLinkedColor : kClipColor), 0xFF);
   ppixFillRect(target.pix, &target.area, background);
   const video::PixView view = video::pixView(target.pix);
-  const int32_t middle = height / 2;
+  // Lines above the middle line for peaks above the centre, below it for
+  // those below.
+  const int32_t middle = height / 2, up = middle, down = height - 1 - middle;
   for (int32_t x = 0; x < width; ++x) {
     const int64_t first = firstUnit + x * unitCount / width;
     const int64_t end = std::max(first + 1, firstUnit + (x + 1) * unitCount / width);
@@ -70,8 +79,8 @@ void drawWaveform(const DrawTarget &target, int32_t clipID, int64_t firstUnit, i
       highest = std::max<int32_t>(highest, high);
     }
     // Larger values higher up; y counts from the top.
-    const int32_t top = std::clamp(middle - highest * middle / kFullScale, 0, height - 1);
-    const int32_t bottom = std::clamp(middle - lowest * middle / kFullScale, 0, height - 1);
+    const int32_t top = std::clamp(middle - reach(highest, up), 0, height - 1);
+    const int32_t bottom = std::clamp(middle - reach(lowest, down), 0, height - 1);
     const int32_t column = target.area.left + x;
     if (column < 0 || column >= view.width) continue;
     for (int32_t y = std::max(top, -target.area.top); y <= bottom && target.area.top + y < view.height; ++y) {

@@ -8,6 +8,8 @@ luma_test(media_fetch_tests
     media_fetch_video_test.cpp
     media_fetch_requests_test.cpp
     media_fetch_clip_test.cpp
+    media_fetch_audio_test.cpp
+    audio_image_test.cpp
     aspect_fit_test.cpp
     audio_peaks_test.cpp
   DEPS luma_media_fetch luma_importers luma_discovery luma_handlers luma_media luma_clips)
