@@ -9,6 +9,7 @@
 #include "lumacore/plugin_discovery.h"
 #include "media_fetch_support.hpp"
 #include "platform/modules.hpp"
+#include "platform/surface.hpp"
 
 namespace fetchtest {
 namespace {
@@ -177,6 +178,38 @@ TEST_F(Video, WhatCannotBeFetchedIsBlackAndAnError) {
   EXPECT_EQ(GetVideo(nullptr, movie, into, &whole, 32, nullptr), kFetchBadRequest);
   EXPECT_TRUE(allPixels(into, {0, 0, 4, 1}, kOpaqueBlack));
   EXPECT_TRUE(takeDebug("imImportImage").empty());
+}
+
+TEST_F(Video, AWorldOfADeviceContextIsDrawnThroughABuffer) {
+  const int16_t movie = FetchHost::movie("clip.avi", 2, 8, 6, 25, 1);
+  ASSERT_NE(movie, 0);
+  const platform::SurfaceId surface = platform::createSurface(10, 8, 32);
+  PWorld device = 0;
+  const LRect bounds{0, 0, 10, 8}, rect{1, 2, 9, 8};
+  ASSERT_EQ(pwNew(&device, &bounds, &surface, kPWorldOffscreen), 0);
+  const Picture picture = pattern(8, 6, 1, true);
+  const auto showsOnSurface = [&] {
+    for (int32_t y = 0; y < 6; ++y) {
+      for (int32_t x = 0; x < 8; ++x) {
+        if (platform::surfacePixel(surface, x + 1, y + 2) != (picture.at(x, y) & 0x00FFFFFFu)) return false;
+      }
+    }
+    return true;
+  };
+  // Imported, then from the cache; an error leaves black.
+  for (int round = 0; round < 2; ++round) {
+    TDB time{40, 1000, 1};
+    ASSERT_EQ(GetVideo(&time, movie, device, &rect, 32 | kFetchUseCache, nullptr), 0);
+    EXPECT_TRUE(showsOnSurface());
+  }
+  EXPECT_EQ(takeDebug("imImportImage").size(), 1u);
+  platform::fillSolid(surface, nullptr, 0x00FFFFFF);
+  TDB never{0, 0, 1};
+  EXPECT_EQ(GetVideo(&never, movie, device, &rect, 32, nullptr), kFetchBadRequest);
+  EXPECT_EQ(platform::surfacePixel(surface, 4, 4), 0u);
+  EXPECT_EQ(platform::surfacePixel(surface, 0, 0), 0x00FFFFFFu);
+  pwDispose(device);
+  platform::destroySurface(surface);
 }
 
 TEST_F(Video, AFramestoreShowsTheStillOfTheFrame) {
