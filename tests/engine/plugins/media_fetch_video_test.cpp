@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "lumacore/audio_samples.h"
 #include "lumacore/frame_cache.h"
 #include "lumacore/media_fetch.h"
 #include "lumacore/plugin_discovery.h"
@@ -178,6 +179,24 @@ TEST_F(Video, WhatCannotBeFetchedIsBlackAndAnError) {
   EXPECT_EQ(GetVideo(nullptr, movie, into, &whole, 32, nullptr), kFetchBadRequest);
   EXPECT_TRUE(allPixels(into, {0, 0, 4, 1}, kOpaqueBlack));
   EXPECT_TRUE(takeDebug("imImportImage").empty());
+}
+
+TEST_F(Video, SyntheticBarsAndToneComeThroughTheirImporter) {
+  const int16_t bars = AddFile("Bars and Tone", 0, 0, fourCC("BARS"));
+  ASSERT_NE(bars, 0);
+  ASSERT_EQ(GetInfo(bars, nullptr, 1), 0);
+  const PWorld into = world(14, 2);
+  const LRect whole{0, 0, 14, 2};
+  TDB time{90, 30, 1};
+  ASSERT_EQ(GetVideo(&time, bars, into, &whole, 32 | kFetchUseCache, nullptr), 0);
+  const uint32_t colours[7] = {0xFFBFBFBF, 0xFFBFBF00, 0xFF00BFBF, 0xFF00BF00, 0xFFBF00BF, 0xFFBF0000, 0xFF0000BF};
+  for (int32_t bar = 0; bar < 7; ++bar) EXPECT_TRUE(allPixels(into, {2 * bar, 0, 2 * bar + 2, 2}, colours[bar]));
+  // A quarter period of the 1 kHz tone at -20 dBFS is sample 12.
+  std::vector<int16_t> tone(48000 * 2);
+  ASSERT_EQ(GetAudioSec(0, bars, tone.data(), kAudioStereo | kAudio16Bit, 48000, 100), 0);
+  EXPECT_EQ(tone[24], 3277);
+  EXPECT_EQ(tone[25], 3277);
+  EXPECT_EQ(tone[0], 0);
 }
 
 TEST_F(Video, AWorldOfADeviceContextIsDrawnThroughABuffer) {
