@@ -80,7 +80,8 @@ int32_t importImage(const VideoFetch &fetch, const DrawTarget &target, const Ima
   std::snprintf(line, sizeof line, "imImportImage: filename:%s, in=%d, out=%d, pos=%d", record->spec.name,
                 static_cast<int>(times.in), static_cast<int>(times.out), static_cast<int>(pos));
   media::debugLine(line);
-  return importers::callImporter(fetch.file.key, imImportImage, ref.ref(), reinterpret_cast<intptr_t>(&request));
+  // A frame store's still may have been handed to another importer.
+  return importers::callImporter(record->drawType, imImportImage, ref.ref(), reinterpret_cast<intptr_t>(&request));
 }
 
 int32_t importFrame(const VideoFetch &fetch, const DrawTarget &target) {
