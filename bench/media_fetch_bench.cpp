@@ -5,20 +5,19 @@
 // The movie is in the page cache; one thread fetches.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "bench/support/frame_copy.hpp"
+#include "bench/support/plugin_engine.hpp"
 #include "lumacore/file_types.h"
 #include "lumacore/globals.h"
 #include "lumacore/importer_host.h"
 #include "lumacore/media_fetch.h"
 #include "lumacore/media_files.h"
 #include "media_writer.hpp"
-#include "support/plugin_engine.hpp"
 
 namespace {
 
@@ -66,12 +65,7 @@ void count(benchmark::State &state) {
 }
 
 void BM_Memcpy(benchmark::State &state) {
-  std::vector<uint32_t> src(kFramePixels, 1), dst(kFramePixels);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFramePixels * 4);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  bench_support::copyFrameBytes(state, kFramePixels * 4);
   count(state);
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);

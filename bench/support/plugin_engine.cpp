@@ -1,13 +1,12 @@
-#include "plugin_engine.hpp"
+#include "bench/support/plugin_engine.hpp"
 
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
+#include "bench/support/preference_items.hpp"
 #include "engine/audio/audio_tables.hpp"
 #include "engine/plugins/discovery.hpp"
 #include "engine/plugins/discovery_seams.hpp"
@@ -29,20 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kOpenFiles = 100;
-
-std::map<std::pair<FourCC, int16_t>, std::vector<uint8_t>> gItems;
-
-bool readItem(FourCC type, int16_t number, void *data, int32_t length) {
-  const auto found = gItems.find({type, number});
-  if (found == gItems.end() || found->second.size() != static_cast<size_t>(length)) return false;
-  std::memcpy(data, found->second.data(), found->second.size());
-  return true;
-}
-
-void writeItem(FourCC type, int16_t number, const void *data, int32_t length) {
-  const auto *bytes = static_cast<const uint8_t *>(data);
-  gItems[{type, number}] = std::vector<uint8_t>(bytes, bytes + length);
-}
 
 void newTable(int32_t slot) { SetAGlobal(slot, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader))); }
 
@@ -77,8 +62,8 @@ PluginEngine::PluginEngine(const std::vector<fs::path> &plugins, uint32_t frameM
   std::memcpy(block, folder.data(), folder.size());
   SetAGlobal(kSlotPluginsFolderPath, reinterpret_cast<intptr_t>(block));
   luma::plugins::DiscoverySeams seams = luma::plugins::discoverySeams();
-  seams.readItem = readItem;
-  seams.writeItem = writeItem;
+  seams.readItem = readPreferenceItem;
+  seams.writeItem = writePreferenceItem;
   luma::plugins::setDiscoverySeams(seams);
   if (InitFMem(frameMemory) != 0) throw std::runtime_error("no frame memory");
   InitFrameQueue();

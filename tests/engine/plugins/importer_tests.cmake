@@ -31,3 +31,20 @@ target_compile_definitions(importer_host_tests PRIVATE
   IMPORTER_B_MODULE="$<TARGET_FILE:test_importer_b>"
   MEDIA_ACCESS_MODULE="$<TARGET_FILE:test_media_access>")
 add_dependencies(importer_host_tests lumacore test_importer_a test_importer_b test_media_access)
+
+# with_our_importers(<test>): the test program reaches the engine library's
+# resources, our uncompressed and synthetic importers and the scriptable
+# test importers by the paths these definitions give, and the plug-ins'
+# calls into the engine bind to the program, which exports its symbols.
+function(with_our_importers target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_libraries(${target} PRIVATE media_writer)
+  target_compile_definitions(${target} PRIVATE
+    LUMACORE_LIBRARY="$<TARGET_FILE:lumacore>"
+    UNCOMPRESSED_MODULE="$<TARGET_FILE:uncompressed>"
+    SYNTHETIC_MODULE="$<TARGET_FILE:synthetic>"
+    IMPORTER_A_MODULE="$<TARGET_FILE:test_importer_a>"
+    IMPORTER_B_MODULE="$<TARGET_FILE:test_importer_b>"
+    MEDIA_ACCESS_MODULE="$<TARGET_FILE:test_media_access>")
+  add_dependencies(${target} lumacore uncompressed synthetic test_importer_a test_importer_b test_media_access)
+endfunction()
