@@ -190,6 +190,36 @@ TEST_F(Requests, TheFileDecidesWhetherItsFramesAreCached) {
   record(movie).importerOpens = 0;
 }
 
+TEST_F(Requests, OffScreenFramesUseTheThumbnailWorldOrTheCallersPicture) {
+  const int16_t movie = scriptedMovie();
+  SetAGlobal(kSlotBestResize, 1);
+  // A 60 x 45 frame is drawn in the shared thumbnail world of slot 55.
+  const PWorld thumbnail = world(60, 45, 0);
+  SetAGlobal(kSlotThumbnailWorld, thumbnail);
+  const PWorld small = world(60, 45);
+  const LRect thumb{0, 0, 60, 45};
+  TDB time{10, 30, 1};
+  ASSERT_EQ(GetVideo(&time, movie, small, &thumb, 32, nullptr), 0);
+  EXPECT_TRUE(allPixels(thumbnail, thumb, drawnAt(10)));
+  EXPECT_TRUE(allPixels(small, thumb, drawnAt(10)));
+  // Other sizes in the caller's picture of slot 80 when it holds one; the
+  // slot's other values are passed over.
+  const PWorld caller = world(16, 16, 0);
+  const PWorld into = world(8, 6);
+  const LRect whole{0, 0, 8, 6};
+  for (const intptr_t value : {intptr_t{1}, reinterpret_cast<intptr_t>(pwGetPPix(caller))}) {
+    SetAGlobal(kSlotRenderState, value);
+    TDB at{value == 1 ? 11 : 12, 30, 1};
+    ASSERT_EQ(GetVideo(&at, movie, into, &whole, 32, nullptr), 0);
+    EXPECT_TRUE(allPixels(into, whole, drawnAt(at.value)));
+  }
+  EXPECT_TRUE(allPixels(caller, whole, drawnAt(12)));
+  EXPECT_TRUE(allPixels(caller, {8, 0, 16, 16}, 0));
+  SetAGlobal(kSlotRenderState, 0);
+  SetAGlobal(kSlotThumbnailWorld, 0);
+  SetAGlobal(kSlotBestResize, 0);
+}
+
 TEST_F(Requests, AnImportersErrorIsPassedOnWithBlack) {
   const int16_t movie = scriptedMovie();
   struct Row {
