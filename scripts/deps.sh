@@ -3,9 +3,11 @@
 #   scripts/deps.sh          g++ and the libraries of the tests and benchmarks
 #   scripts/deps.sh --fuzz   clang too, for the libFuzzer targets
 # libclang-rt-14-dev is always needed: its FuzzedDataProvider.h is read by
-# the fuzz targets that the test suite builds to replay their corpora.
+# the fuzz targets that the test suite builds to replay their corpora;
+# locales holds the sources from which the text-record tests make a locale
+# that writes numbers with ','.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev locales)
 if [[ "${1:-}" == "--fuzz" ]]; then packages+=(clang); fi
 missing=()
 for p in "${packages[@]}"; do

@@ -368,6 +368,80 @@ def media_fetch():
     return seeds
 
 
+def plugin_reports():
+    """Records as compiler and record modules leave them: names that fill
+    their fields, values out of range, audio lists with requests."""
+    def ints(*values):
+        return b"".join(struct.pack("<i", v) for v in values)
+
+    compiler = struct.pack("<hh", 99, 0) + b"AVIV????" + b"\xc1" * 28 + b"N" * 260 + ints(77) + b"\x01"
+    subtype = (ints(99) + b"RAW " + b"n" * 256 + b"\x00" + ints(24, 0, -3, 0, -1, 0, 5000) + b"\x00" * 5 + b"\x01" +
+               ints(0, 1, 150, 7) + b"XXXXYYYY")
+    audio = ints(99) + b"RAW " + b"\x00" + b"\x00" * 256 + ints(3) + b"XXXXYYYY"
+    module = ints(999) + b"TREC????" + b"\xab" * 132 + ints(1) + b"\x00" * 36 + b"N" * 260
+    capture_format = ints(999) + b"IMA4" + b"n" * 256 + struct.pack("<Q", 0x1000) + ints(1000)
+    return {
+        "compiler-name-filled": b"\x00" + compiler,
+        "subtype-out-of-range": b"\x01" + subtype,
+        "audio-unnamed-raw": b"\x02" + audio,
+        "module-name-filled": b"\x03" + module,
+        "format-count-1000": b"\x04" + capture_format,
+        "audio-request-replaced": b"\x05" + ints(2, 48000) + ints(8, 48000, 4, -1),
+        "audio-request-any-rate": b"\x05" + ints(8, 44100) + ints(15, -1),
+        "audio-request-no-form": b"\x05" + ints(8, 44100) + ints(0, -1),
+    }
+
+
+def fourcc(text):
+    return int.from_bytes(text.encode(), "big")
+
+
+def tag_for(remainder):
+    """A section tag that the record target reads with descriptor `remainder`
+    (its code modulo 3)."""
+    for name in ("TEST", "TESU", "TESV", "TESW"):
+        if fourcc(name) % 3 == remainder:
+            return name
+    raise ValueError(remainder)
+
+
+def record_texts():
+    """Text record streams after their buffer-size byte (0: 64 bytes, 5: 64 KB)."""
+    all_codes = ("[%s]\r\nb=200\r\nc=-5\r\ntext=hi\r\ns=-300\r\nl=-70000\r\ni=123456\r\n"
+                 "f=0.500000\r\nd=-2.250000\r\nt=ABCD\r\nx=00c0ffee\r\np=1,-2\r\nr=1,2,3,4\r\n"
+                 "arr=7,8,9\r\nbytes=0,1,254,255\r\nh=4,a\r\nb\r\nm=5,2,ab,1,c,\r\nw=3\r\n"
+                 "y=2,01AB\r\nz=1,FF\r\no=\r\nmarker=10,20,2,1,x,-1,0,3,2,yz,\r\n" % tag_for(0))
+    small = "[%s]\r\nid=5\r\nfirst=-1\r\nname=a\\b\r\nq=1\r\nr=2\r\ntail=9\r\n" % tag_for(1)
+    wide = "[%s]\r\ntext=%s\r\n" % (tag_for(2), "x\\r" * 40)
+    motion = ("[MOT5]\r\ncolr=1056816\r\nsmooth=1\r\nfillA=0\r\nsmoothMethod=2\r\ncount=1\r\n"
+              "[MOPT]\r\nspot=-40,30\r\nhasfrac=0\r\nzoom=100\r\nmotionMethod=0\r\ntime=0\r\n"
+              "delay=0\r\nrot=0\r\nfracH=50\r\nfracV=-1\r\nspotfrac=0,0\r\nratio=49152\r\n"
+              "code=TYTC\r\ndest=-4,-3,-2,-1,0,1,2,3\r\n")
+    damaged = ("[%s]\r\nb=1\r\nc=2\r\ntext=\r\ns=4294967297\r\n[%s]\r\nid=1\r\n"
+               "[%s]\r\nh=2147483648,abc\r\n" % (tag_for(0), tag_for(1), tag_for(0)))
+    seeds = {"all-codes": all_codes, "small-handle": small, "wide-text": wide, "motion": motion,
+             "damaged": damaged, "sections": all_codes + small + wide + motion}
+    out = {}
+    for name, text in seeds.items():
+        out[name + "-64"] = b"\x00" + text.encode()
+        out[name] = b"\x05" + text.encode()
+    return out
+
+
+def settings_streams():
+    """A buffer-size byte, the number of calls, the calls, the data."""
+    text = ("[SETT]\r\na=-123456\r\nb=-1\r\nc=-56\r\nd=1\r\ne=3.141593\r\nf=-0.250000\r\n"
+            "g=abcd\r\nh=00018000\r\ni=1,2,3,4\r\nj=-5,6\r\nk=10\r\nl=10,two\r\nlines\r\n"
+            "m=5,1,a,2,bc,\r\nn=2,0FF0\r\no=2,ABCD\r\np=path\\\\to\r\nq=7,-8,9\r\n[NEXT]\r\n"
+            "r=3,414243\r\n")
+    calls = bytes(range(20))
+    return {
+        "every-read": b"\x05" + bytes([len(calls)]) + calls + text.encode(),
+        "every-read-64": b"\x00" + bytes([len(calls)]) + calls + text.encode(),
+        "repeated": b"\x02" + bytes([40]) + bytes([0, 1, 12, 13, 14, 15] * 6 + [18, 19, 16, 17]) + text.encode(),
+    }
+
+
 def write(target, seeds):
     folder = HERE / target
     folder.mkdir(exist_ok=True)
@@ -393,6 +467,11 @@ def main():
     write("bmp_fuzz", bmps())
     write("avi_fuzz", avis())
     write("media_fetch_fuzz", media_fetch())
+
+
+    write("plugin_reports_fuzz", plugin_reports())
+    write("packing_fuzz", record_texts())
+    write("settings_stream_fuzz", settings_streams())
     if sections:
         write("resource_section_fuzz", resource_sections(sections))
 

@@ -1,7 +1,7 @@
 # tests of media fetch: through our uncompressed and synthetic importers,
 # the scriptable test importers and media-access module, and its helpers
 # alone.
-luma_test(media_fetch_tests
+plugin_host_test(media_fetch_tests
   SOURCES
     importer_host_support.cpp
     media_fetch_support.cpp
@@ -12,5 +12,11 @@ luma_test(media_fetch_tests
     audio_image_test.cpp
     aspect_fit_test.cpp
     audio_peaks_test.cpp
-  DEPS luma_media_fetch luma_importers luma_discovery luma_handlers luma_media luma_clips)
-with_our_importers(media_fetch_tests)
+  DEPS luma_media_fetch luma_importers luma_discovery luma_handlers luma_media luma_clips
+  LIBRARIES media_writer
+  MODULES
+    UNCOMPRESSED_MODULE=uncompressed
+    SYNTHETIC_MODULE=synthetic
+    IMPORTER_A_MODULE=test_importer_a
+    IMPORTER_B_MODULE=test_importer_b
+    MEDIA_ACCESS_MODULE=test_media_access)
