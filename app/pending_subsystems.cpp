@@ -9,7 +9,6 @@ void PollenShutdown() {}
 void InstallLX40StamenSuites() {}
 void createDitherWorlds() {}
 bool createIconWorlds() { return true; }
-void InitProjectSettings() {}
 void createPalettes() {}
 void createEditingPalettes() {}
 void openNewProject() {}

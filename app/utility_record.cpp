@@ -7,6 +7,7 @@
 #include "lumacore/audio_samples.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/motion.h"
 #include "lumacore/pixel_copy.h"
 
 namespace scendra {
@@ -35,10 +36,14 @@ bool buildUtilityRecord() {
   if (record == nullptr) return false;
   record->count = kUtilityRoutineCount;
   record->bn_StretchBits = bn_StretchBits;
+  record->DistortPolygon = DistortPolygon;
+  record->MapPolyToPoly = MapPolyToPoly;
   record->StretchAudio = StretchAudio;
   record->AudioMix = AudioMix;
   record->AudioSum = AudioSum;
   record->AudioLimit = AudioLimit;
+  record->DistortFixed = DistortFixed;
+  record->FixedToFixed = FixedToFixed;
   record->DoResample = DoResample;
   record->DoAudioMunge = DoAudioMunge;
   record->mapChannels = mapChannels;

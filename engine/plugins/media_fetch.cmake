@@ -16,4 +16,4 @@ luma_module(luma_media_fetch
     media_fetch_time.cpp
     media_fetch_video.cpp
   DEPS luma_importers luma_media luma_frame_cache luma_clips luma_ppix luma_pixel_copy luma_pixel_aspect
-       luma_resample luma_sample_blocks luma_time_records luma_globals luma_memory)
+       luma_resample luma_sample_blocks luma_settings luma_time_records luma_globals luma_memory)

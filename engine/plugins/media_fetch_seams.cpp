@@ -28,8 +28,6 @@ FetchSeams setFetchSeams(const FetchSeams &seams) {
   return previous;
 }
 
-int32_t projectFieldType() { return gSeams.fieldType != nullptr ? gSeams.fieldType() : 0; }
-
 void interpolateFrame(PPix pix, const LRect &rect, int32_t field) {
   if (gSeams.interpolateFrame != nullptr) gSeams.interpolateFrame(pix, &rect, field);
 }

@@ -1,6 +1,6 @@
 // What media fetch asks of subsystems that are not built yet: the
-// project's field type, the interpolation of a large frame's fields, and
-// the standard colours of waveforms. The owning subsystem installs its
+// interpolation of a large frame's fields, and the standard colours of
+// waveforms. The owning subsystem installs its
 // answers with setFetchSeams; until then (and for a null member) the
 // defaults below hold.
 #pragma once
@@ -12,9 +12,6 @@
 namespace luma::fetch {
 
 struct FetchSeams {
-  // The project's field type: 0 whole frames, 1 the field holding the top
-  // line first, 2 the other field first. Default: 0.
-  int32_t (*fieldType)() = nullptr;
   // Rebuilds the lines of the field other than `field` (1 or 2) of the
   // rectangle (local coordinates) from the kept field's lines, for a large
   // frame drawn at its own size before it is scaled. Default: the picture
@@ -29,7 +26,6 @@ struct FetchSeams {
 FetchSeams setFetchSeams(const FetchSeams &seams);
 
 // The calls with their defaults applied.
-int32_t projectFieldType();
 void interpolateFrame(PPix pix, const LRect &rect, int32_t field);
 uint32_t standardColor(int16_t index);
 

@@ -11,6 +11,7 @@
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/pixel_copy.h"
+#include "lumacore/project_settings.h"
 
 namespace luma::fetch {
 namespace {
@@ -132,7 +133,7 @@ int32_t fieldRenders(const VideoFetch &fetch, const Destination &destination) {
       !destination.pixelWorld() || slotSet(kSlotFieldPass)) {
     return 0;
   }
-  const int32_t type = projectFieldType();
+  const int32_t type = psetGetFieldType(nullptr);
   return type == 1 || type == 2 ? type : 0;
 }
 

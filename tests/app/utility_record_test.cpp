@@ -13,6 +13,7 @@
 #include "lumacore/audio_samples.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/motion.h"
 #include "lumacore/pixel_copy.h"
 
 namespace {
@@ -34,6 +35,10 @@ TEST_F(UtilityRecordTest, CountFirstThenTheRoutines) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->count, 14);
   EXPECT_EQ(r->bn_StretchBits, &bn_StretchBits);
+  EXPECT_EQ(r->DistortPolygon, &DistortPolygon);
+  EXPECT_EQ(r->MapPolyToPoly, &MapPolyToPoly);
+  EXPECT_EQ(r->DistortFixed, &DistortFixed);
+  EXPECT_EQ(r->FixedToFixed, &FixedToFixed);
   EXPECT_EQ(r->StretchAudio, &StretchAudio);
   EXPECT_EQ(r->AudioMix, &AudioMix);
   EXPECT_EQ(r->AudioSum, &AudioSum);

@@ -8,6 +8,7 @@
 #include "lumacore/frame_cache.h"
 #include "lumacore/media_fetch.h"
 #include "lumacore/media_files.h"
+#include "lumacore/project_settings.h"
 #include "media_fetch_support.hpp"
 
 namespace fetchtest {
@@ -50,6 +51,11 @@ class Requests : public FetchHost {
     EXPECT_EQ(GetInfo(fileID, nullptr, 1), 0);
     takeLog();
     return fileID;
+  }
+  // The field type of the project's settings block.
+  static void setProjectFieldType(int32_t fieldType) {
+    ASSERT_NE(InitProjectSettings(), nullptr);
+    reinterpret_cast<ProjectSettings *>(*psetGetGlobalSetting())->video.fieldtype = fieldType;
   }
   // The image requests logged since the last take, without the key.
   std::vector<std::string> images() {
@@ -103,11 +109,7 @@ TEST_F(Requests, FieldsAreRenderedApartAndTheSecondGivesEveryOtherLine) {
   } rows[] = {{1, 6, 1}, {2, 6, 0}, {1, 5, 1}, {2, 5, 0}};
   for (const Row &row : rows) {
     SCOPED_TRACE(testing::Message() << "field type " << row.fieldType << ", height " << row.height);
-    static int32_t fieldType;
-    fieldType = row.fieldType;
-    luma::fetch::FetchSeams seams;
-    seams.fieldType = [] { return fieldType; };
-    luma::fetch::setFetchSeams(seams);
+    setProjectFieldType(row.fieldType);
     const PWorld into = world(8, row.height);
     const LRect whole{0, 0, 8, row.height};
     TDB time{10, 30, 1};
