@@ -13,7 +13,6 @@ void createPalettes() {}
 void createEditingPalettes() {}
 void openNewProject() {}
 void showOpenProjectDialog() {}
-void addUtilityRoutines(UtilityRecord &) {}
 void chooseDeviceControl() {}
 void releaseClipRegistry() {}
 void releaseDeviceControl() {}

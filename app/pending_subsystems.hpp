@@ -34,9 +34,6 @@ void createEditingPalettes();
 // The start-up action's windows: a new project, the open-project dialog.
 void openNewProject();
 void showOpenProjectDialog();
-// The utility record's routines of keying (DoImageKey) and the program's
-// 3 x 3 convolution: left null until those modules exist.
-void addUtilityRoutines(UtilityRecord &record);
 // The main frame's work at start-up (the device control named in the
 // preferences) and when it closes.
 void chooseDeviceControl();

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
-#include "app/pending_subsystems.hpp"
 #include "engine/audio/resampler_state.hpp"
 #include "lumacore/audio_samples.h"
 #include "lumacore/globals.h"
+#include "lumacore/image_kernels.h"
+#include "lumacore/keys.h"
 #include "lumacore/memory.h"
 #include "lumacore/motion.h"
 #include "lumacore/pixel_copy.h"
@@ -47,7 +48,8 @@ bool buildUtilityRecord() {
   record->DoResample = DoResample;
   record->DoAudioMunge = DoAudioMunge;
   record->mapChannels = mapChannels;
-  pending::addUtilityRoutines(*record);
+  record->DoImageKey = DoImageKey;
+  record->convolve3x3 = Convolve3x3;
   SetAGlobal(kSlotUtilityRecord, reinterpret_cast<intptr_t>(record));
   return GetAGlobal(kSlotMainFrameBlock) != 0;
 }

@@ -15,10 +15,11 @@
 
 namespace {
 
+using bench::usePool;
+
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 constexpr int64_t kFramePixels = int64_t{kWidth} * kHeight;
 
-using bench::usePool;
 
 // Megapixels of source frames handled per second of wall time (the workers'
 // time does not show in the calling thread's processor time).

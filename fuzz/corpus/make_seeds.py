@@ -443,6 +443,87 @@ def settings_images():
             "damaged-audio-clip": bytes([0x84]) + bytes(damaged), "zeros-custom": bytes([5]) + bytes(1966)}
 
 
+def key_items():
+    """An item's key settings (169 bytes, the key fields at their offsets),
+    a convolution kernel, then the sizes, switches and values the keys
+    target takes, and a few pixels."""
+    def item(key_type, settings, params=(0, 0, 0, 0), corners=(0, 0, 117, 0, 117, 87, 0, 87), matte=-1,
+             colour=0x0028DC32):
+        record = bytearray(169)
+        struct.pack_into("<iI4hh8i", record, 22, colour, settings, *params, key_type, *corners)
+        struct.pack_into("<i", record, 141, matte)
+        return bytes(record)
+
+    def seed(record, kernel, opacity, sizes, switches, gamma, mode, radius, fields, pixels):
+        p = Provider().bytes(record).bytes(struct.pack("<11h", *kernel)).int32(opacity)
+        for side in sizes:
+            p.integral(side, 1, 24)
+        for switch in switches:
+            p.boolean(switch)
+        p.int32(gamma).int32(mode).integral(radius, -100, 40000).boolean(fields)
+        return p.bytes(pixels).data()
+
+    blur = (0, 1, 0, 1, 2, 1, 0, 1, 0, 0, 6)
+    generic = (1, -2, 3, 4, 5, 6, -7, 8, 9, 3, 7)
+    pixels = bytes((i * 37 + 11) % 256 for i in range(400))
+    seeds = {}
+    for key_type in range(15):
+        settings = 30 | 50 << 8 | 60 << 16 | 180 << 24
+        seeds["type-%d" % key_type] = seed(item(key_type, settings), blur, 65535, (9, 5, 9, 5, 9, 5),
+                                           (True, False, False), 20, 97, 16, False, pixels)
+        seeds["type-%d-finished" % key_type] = seed(
+            item(key_type, settings, (2, 1, key_type % 2, key_type % 3 == 0), (4, 3, 112, 1, 114, 84, 2, 86)),
+            generic, 40000, (17, 12, 13, 15, 17, 12), (True, True, True), -10, 98, 40, True, pixels)
+    return seeds
+
+
+def comp_spec(keyframes):
+    """A CompSpec: the marks, the count and block size, then each keyframe's
+    time and block."""
+    size = len(keyframes[0][1]) if keyframes else 0
+    out = b"dnaRfnaR" + struct.pack("<ii", len(keyframes), size)
+    for time, block in keyframes:
+        out += struct.pack("<i", time) + block
+    return out
+
+
+def lx_block(types, entry=148):
+    """A compositing-filter block of parameters of the types, one after
+    another, each with the value word 100 + its index."""
+    offsets = [i * entry for i in range(len(types))] + [-1] * (127 - len(types))
+    size = 536 + entry * len(types)
+    out = struct.pack("<IIiiiii", 0xC540F00D, 0x65464B54, 1, size, 3, 0, len(types))
+    out += struct.pack("<127i", *offsets)
+    for i, kind in enumerate(types):
+        definition = bytearray(entry)
+        struct.pack_into("<i", definition, 12, kind)
+        struct.pack_into("<i", definition, 56, 100 + i)
+        out += bytes(definition)
+    return out
+
+
+def anim_param(kind, flags, size):
+    return b"p".ljust(36, b"\0") + struct.pack("<i", kind) + bytes(36) + struct.pack("<ii", flags, size)
+
+
+def specs():
+    blocks = [struct.pack("<hi", 10, 1 << 16), struct.pack("<hi", 20, 2 << 16)]
+    lx = [lx_block([1, 5, 6, 11]), lx_block([1, 5, 6, 11])]
+    params = anim_param(2, 8, 2) + anim_param(7, 8, 4)
+    pairs = struct.pack("<6h", 0, 1, 2, 1, 7, 1)
+    return {
+        "keyframes": b"\0" + comp_spec([(0, blocks[0]), (100, blocks[1])]),
+        "keyframes-same-time": b"\0" + comp_spec([(50, blocks[0]), (50, blocks[1])]),
+        "compositing-keyframes": b"\0" + comp_spec([(0, lx[0]), (30, lx[1])]),
+        "params": b"\1\0\2" + params + blocks[0] + blocks[1],
+        "editor-params": b"\1\1\2" + params + struct.pack("<i", 0) + blocks[0] + struct.pack("<i", 0) + blocks[1],
+        "filter-data": b"\2\0\3" + pairs + blocks[0] + bytes(5) + blocks[1] + bytes(5),
+        "compositing-blocks": b"\3" + lx[0] + lx[1],
+        "format-keyframes": b"\4X2;856;K1;856;2;I160;D160;K1;856;2;I160;D160;",
+        "format-block": b"\4K1;1400;5;I216;C216;R216;N0;U216;",
+    }
+
+
 def plugin_reports():
     """Records as compiler and record modules leave them: names that fill
     their fields, values out of range, audio lists with requests."""
@@ -544,6 +625,8 @@ def main():
     write("media_fetch_fuzz", media_fetch())
     write("motion_fuzz", motions())
     write("settings_fuzz", settings_images())
+    write("keys_fuzz", key_items())
+    write("spec_fuzz", specs())
     write("plugin_reports_fuzz", plugin_reports())
     write("packing_fuzz", record_texts())
     write("settings_stream_fuzz", settings_streams())
