@@ -18,6 +18,7 @@
 #include "lumacore/globals.h"
 #include "lumacore/importer_host.h"
 #include "lumacore/media_files.h"
+#include "lumacore/plugin_discovery.h"
 #include "lumacore/render_pipeline.h"
 #include "lumacore/transitions.h"
 #include "lumacore/worker_threads.h"
@@ -70,7 +71,7 @@ struct Timeline {
     item->start = 0;
     item->end = 100;
     item->transEndPercent = 10000;
-    item->fieldOptions = static_cast<int16_t>(kItemFrameHold | kHoldIn);
+    item->fieldOptions = static_cast<int16_t>(int{kItemFrameHold} | int{kHoldIn});
     const ItemPoint whole[4] = {{0, 0}, {117, 0}, {117, 87}, {0, 87}};
     std::memcpy(reinterpret_cast<uint8_t *>(item) + offsetof(TrackItem, garbageMatte), whole, sizeof whole);
     luma::storeField32<Handle>(item, offsetof(TrackItem, clipH), FindClip(clip));
