@@ -1,6 +1,5 @@
-// How the frame renderer runs one filter of an item's list: through a seam
-// that the video filter host fills. Until it does, every filter passes its
-// picture through unchanged.
+// How the frame renderer runs one filter of an item's list: through the
+// video filter host, or through a step a test installs in its place.
 #pragma once
 
 #include <cstdint>
@@ -41,5 +40,9 @@ namespace luma::render {
 // one of a clip that `stale` names, or every one, gets its filter's cleanup.
 void releaseFilterInstances(bool (*stale)(int32_t clip, const void *data), const void *data);
 void releaseAllFilterInstances();
+
+// Gives the filter host the renderer's picture of a clip for the get-video
+// call of filter records.
+void installFilterSeams();
 
 }  // namespace luma::render

@@ -2,6 +2,7 @@
 #include "engine/plugins/media_fetch_seams.hpp"
 #include "engine/video/key_matte_still.hpp"
 #include "engine/video/pix_owner.hpp"
+#include "engine/video/render_filters.hpp"
 #include "engine/video/render_item.hpp"
 #include "engine/video/transition_video.hpp"
 #include "lumacore/media_fetch.h"
@@ -50,4 +51,5 @@ extern "C" void InitRenderPipeline(void) {
   seams.interpolateFrame = interpolateFrame;
   luma::fetch::setFetchSeams(seams);
   luma::keys::setMatteStillFetch(matteStill);
+  installFilterSeams();
 }

@@ -9,9 +9,12 @@
 #include "engine/video/render_filters.hpp"
 #include "lumacore/clips.h"
 #include "lumacore/keys.h"
+#include "lumacore/parameter_specs.h"
+#include "lumacore/plugin_discovery.h"
 #include "lumacore/pixel_copy.h"
 #include "lumacore/rubber_bands.h"
 #include "lumacore/transitions.h"
+#include "lumacore/video_filters.h"
 #include "render_test_support.hpp"
 
 namespace rendertest {
@@ -217,6 +220,41 @@ TEST_F(Frames, SequenceSetupRefusesWhatItCannotMake) {
   EXPECT_EQ(otherMask, nullptr);
   EXPECT_EQ(RenderContextPicture(other), nullptr);
   DisposeRenderContext(other);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// An item's filter list runs through the filter host with our brightness
+// filter: its keyframed block lifts every channel of the matte.
+TEST_F(Frames, AnItemsFiltersRunThroughTheFilterHost) {
+  constexpr FourCC kSystemModule = LUMA_FOURCC('S', 'P', 'F', 'X');
+  const int16_t brightness = AddFile(BRIGHTNESS_CONTRAST_MODULE, 0, 0, kSystemModule);
+  ASSERT_EQ(PlugVersionCheck(brightness, kVideoFilterKind), kFilterVersion3);
+  const int32_t block[3] = {1, 40, 0};  // version, brightness, contrast
+  Handle settings = NewHandle(sizeof block);
+  std::memcpy(*settings, block, sizeof block);
+  const CompSpec spec = NewCompSpec(settings, brightness, 0);
+  InsertSingleSpec(spec, settings, 1, 100);
+  DisposeHandle(settings);
+  Handle list = NewHandleClear(sizeof(FilterEntry));
+  std::memcpy(*list + offsetof(FilterEntry, fileID), &brightness, sizeof brightness);
+  luma::storeField32<Handle>(*list, offsetof(FilterEntry, compSpec), spec);
+
+  const int32_t a = track(kTrackVideoAB);
+  TrackItem *it = item(a, matte(100, 50, 0), 0, 10);
+  luma::storeField32<Handle>(it, offsetof(TrackItem, filters), list);
+  for (const int processors : {1, 2}) {
+    SCOPED_TRACE(processors);
+    startPool(processors);
+    EXPECT_TRUE(all(frame(5), 0xFF8C5A28)) << std::hex << frame(5)[0];
+  }
+  luma::storeField32<Handle>(it, offsetof(TrackItem, filters), nullptr);
+  DisposeHandle(list);
+  DisposeCompSpec(spec);
 }
 
 }  // namespace

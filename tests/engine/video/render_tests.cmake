@@ -17,5 +17,6 @@ plugin_host_test(render_tests
     IMPORTER_B_MODULE=test_importer_b
     MEDIA_ACCESS_MODULE=test_media_access
     CROSS_DISSOLVE_MODULE=cross_dissolve
-    WIPE_MODULE=wipe)
+    WIPE_MODULE=wipe
+    BRIGHTNESS_CONTRAST_MODULE=brightness_contrast)
 target_compile_definitions(render_tests PRIVATE RENDER_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden/render")
