@@ -23,6 +23,17 @@ std::vector<int32_t> listedClips(Handle clipList) {
 
 const ClipRecord &recordOf(int32_t clipID) { return *reinterpret_cast<const ClipRecord *>(*FindClip(clipID)); }
 
+// The record with the IDs it is saved under.
+void numberForSaving(Handle stream, ClipRecord &clip) {
+  const auto saved = [&](int32_t id) { return savedClipID(stream, id); };
+  clip.clipID = saved(clip.clipID);
+  clip.parentID = saved(clip.parentID);
+  clip.childID = saved(clip.childID);
+  clip.sib = {saved(clip.sib.prevID), saved(clip.sib.nextID)};
+  clip.links = {saved(clip.links.prevID), saved(clip.links.nextID)};
+  clip.fileID = savedFileID(stream, clip.fileID);
+}
+
 }  // namespace
 
 extern "C" {
@@ -30,16 +41,18 @@ extern "C" {
 OSErr SaveClips(Handle stream, Handle clipList, Handle fileList) {
   const std::vector<int32_t> ids = listedClips(clipList);
   for (const int32_t id : ids) {
-    const ClipRecord clip = recordOf(id);
-    if (const OSErr error = WriteSaveClipRec(stream, &clip)) return error;
-    AddToFileList(fileList, clip.fileID);
+    ZeroedRecord<ClipRecord> clip;
+    std::memcpy(clip.get(), &recordOf(id), sizeof(ClipRecord));
+    AddToFileList(fileList, clip->fileID);
+    numberForSaving(stream, *clip);
+    if (const OSErr error = WriteSaveClipRec(stream, clip.get())) return error;
   }
   for (const int32_t id : ids) {
-    const ClipAspectRec aspect{id, recordOf(id).aspectcolor};
+    const ClipAspectRec aspect{savedClipID(stream, id), recordOf(id).aspectcolor};
     if (const OSErr error = writeRecord(stream, kClipAspectRecord, &aspect)) return error;
   }
   for (const int32_t id : ids) {
-    const ClipGainRec gain{id, GetClipGain(id)};
+    const ClipGainRec gain{savedClipID(stream, id), GetClipGain(id)};
     if (gain.gainPercent == kClipGainUnity) continue;
     if (const OSErr error = writeRecord(stream, kClipGainRecord, &gain)) return error;
   }
@@ -48,7 +61,7 @@ OSErr SaveClips(Handle stream, Handle clipList, Handle fileList) {
 
 OSErr SaveClipTitles(Handle stream, Handle clipList) {
   for (const int32_t id : listedClips(clipList)) {
-    ClipTitleRec title{id, {}};
+    ClipTitleRec title{savedClipID(stream, id), {}};
     std::memcpy(title.title, recordOf(id).title, sizeof title.title);
     title.title[sizeof title.title - 1] = 0;
     if (title.title[0] == 0) continue;
@@ -64,7 +77,7 @@ OSErr SaveClipMarkers(Handle stream, Handle clipList) {
     // Only the markers that both the count and the list hold.
     const int32_t count = markers ? std::min<int32_t>(clip.markcount, GetHandleSize(markers) / 4) : 0;
     if (count <= 0) continue;
-    OSErr error = WriteClipID(stream, id);
+    OSErr error = WriteClipID(stream, savedClipID(stream, id));
     if (error == noErr) error = WriteMarkerCount(stream, kClipMarkerCountTag, count);
     if (error == noErr) error = WriteMarkerHandle(stream, count, markers);
     if (error != noErr) return error;

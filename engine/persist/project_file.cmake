@@ -11,5 +11,9 @@ luma_module(luma_project_file
     clip_load.cpp
     timeline_markers.cpp
     file_sections.cpp
+    file_save.cpp
+    file_load.cpp
+    locate_file.cpp
+    preview_names.cpp
   DEPS luma_persist luma_clips luma_media luma_tracks luma_rubber_bands luma_importers luma_handlers luma_platform
        luma_windows luma_globals luma_memory luma_files luma_resources)
