@@ -15,5 +15,9 @@ luma_module(luma_project_file
     file_load.cpp
     locate_file.cpp
     preview_names.cpp
+    project_list.cpp
+    filter_list_transfer.cpp
+    window_records.cpp
+    section_directory.cpp
   DEPS luma_persist luma_clips luma_media luma_tracks luma_rubber_bands luma_importers luma_handlers luma_platform
        luma_windows luma_globals luma_memory luma_files luma_resources)

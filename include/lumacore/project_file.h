@@ -162,6 +162,12 @@ typedef struct WindowLoc {
   uint8_t filler;
 } WindowLoc;
 
+/* A saved window position and the kind of window it belongs to. */
+typedef struct WindowPosition {
+  FourCC kind;
+  WindowLoc loc;
+} WindowPosition;
+
 /* The section directory of a composing window: a long, the count, then
    count entries; the block's size gives the room. */
 typedef struct SectionDirEntry {
@@ -220,6 +226,7 @@ LUMA_STATIC_ASSERT(offsetof(ProjListEntry, ID) == 4 && offsetof(ProjListEntry, t
                        offsetof(ProjListEntry, filePath) == 1382 && sizeof(ProjListEntry) == 1638,
                    "project list entry");
 LUMA_STATIC_ASSERT(sizeof(WindowLoc) == 10 && offsetof(WindowLoc, visible) == 8, "window position");
+LUMA_STATIC_ASSERT(sizeof(WindowPosition) == 14 && offsetof(WindowPosition, loc) == 4, "window position entry");
 LUMA_STATIC_ASSERT(sizeof(SectionDirEntry) == 32 && offsetof(SectionDirEntry, position) == 8 &&
                        offsetof(SectionDirEntry, value) == 12 && sizeof(SectionDirHeader) == 8,
                    "section directory");
@@ -395,8 +402,8 @@ LUMA_API OSErr LoadPref(Handle stream, FourCC windowKind, int32_t version, void 
    'FXCO', "WSTA" any other); nothing without such a window. */
 LUMA_API OSErr SaveWindowLoc(Handle stream, FourCC windowKind);
 LUMA_API OSErr LoadWindowLoc(Handle stream, FourCC windowKind, WindowLoc *loc);
-/* Every saved position, as a Handle of {kind, WindowLoc} records (14 bytes
-   each); null when there is none. */
+/* Every saved position, as a Handle of WindowPosition records; null when
+   there is none. */
 LUMA_API OSErr LoadWindPositions(Handle stream, Handle *positions);
 /* Moves and shows the first window of each kind as saved. */
 LUMA_API void ApplyWindPositions(Handle positions);
