@@ -8,11 +8,8 @@
 
 namespace scendra {
 
-inline constexpr FourCC kProgressType = LUMA_FOURCC('P', 'B', 'A', 'R');
-// p1 the address of the text; an empty text restores the window's own.
-inline constexpr int32_t kMsgProgressText = 240;
-// p1 done, p2 total; answers 1 when the user asked to stop, else 0.
-inline constexpr int32_t kMsgProgress = 263;
+// Its messages are kMsgProgressText and kMsgProgress (lumacore/handlers.h).
+inline constexpr FourCC kProgressType = kProgressKind;
 
 // The handler's new, dispose and message entries.
 extern const HandlerEntries kProgressEntries;

@@ -27,6 +27,7 @@
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
 #include "lumacore/clips.h"
+#include "lumacore/compiler_host.h"
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
@@ -37,6 +38,7 @@
 #include "lumacore/pixel_copy.h"
 #include "lumacore/plugin_discovery.h"
 #include "lumacore/ppix.h"
+#include "lumacore/record_module_host.h"
 #include "lumacore/resources.h"
 #include "lumacore/worker_threads.h"
 #include "platform/dialogs.hpp"
@@ -361,6 +363,8 @@ int32_t StartUp(const std::string &commandLine) {
   InitFrameQueue();
   startQuickTime();
   InitImporters();
+  InitCompilers();
+  InitRecordModules();
   AddPlugins();
   startPluginHandlers();
   showSplashStatus(12);

@@ -7,10 +7,12 @@
 #include "app/pref_store.hpp"
 #include "app/startup.hpp"
 #include "engine/plugins/discovery.hpp"
+#include "lumacore/compiler_host.h"
 #include "lumacore/files.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
 #include "lumacore/memory.h"
+#include "lumacore/record_module_host.h"
 
 namespace scendra {
 namespace {
@@ -84,6 +86,22 @@ std::string plugInKindsLine() {
          std::to_string(pluginWindowKinds()) + " window kinds";
 }
 
+// How many records an indexed lookup of the plug-in hosts answers for.
+template <class Record>
+int32_t countOf(Boolean (*at)(int32_t, Record *)) {
+  int32_t count = 0;
+  while (at(count, nullptr)) ++count;
+  return count;
+}
+
+std::string exportAndCaptureLine() {
+  return std::to_string(GetCompilerCount()) + " compilers (" +
+         std::to_string(countOf(GetIndexedCompilerSubTypeEntry)) + " video subtypes, " +
+         std::to_string(countOf(GetIndexedCompilerAudioEntry)) + " audio compressors), " +
+         std::to_string(countOf(GetIndexedRecordModule)) + " record modules (" +
+         std::to_string(countOf(GetIndexedCaptureFormat)) + " capture formats)";
+}
+
 }  // namespace
 
 void printStartupReport(std::FILE *out, bool verbose) {
@@ -99,6 +117,7 @@ void printStartupReport(std::FILE *out, bool verbose) {
   report.line("plug-ins folder", slotText(kSlotPluginsFolderPath), "slots 225, 337");
   report.line("plug-ins", plugInsLine(), "slot 278");
   report.line("", plugInKindsLine(), "slots 4, 6, 389, 7, 9, 2");
+  report.line("", exportAndCaptureLine(), "slots 339, 340, 348, 324, 353");
   char memory[96];
   std::snprintf(memory, sizeof memory, "%.1f MB of frame memory; up to %d files open at once (%s)",
                 facts.frameMemoryBytes / 1048576.0, facts.openFileLimit,

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/plugins/plugin_call.hpp"
-#include "engine/plugins/plugin_modules.hpp"
+#include "engine/plugins/plugin_entry_call.hpp"
+#include "engine/plugins/slot_table.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
 #include "lumacore/media_files.h"
@@ -14,7 +14,7 @@ namespace luma::importers {
 namespace {
 
 Handle methodTable() { return reinterpret_cast<Handle>(GetAGlobal(kSlotImporterTable)); }
-Handle capsTable() { return reinterpret_cast<Handle>(GetAGlobal(kSlotImporterList)); }
+constexpr SlotTable<ImporterCaps> kCapsTable(kSlotImporterList);
 
 // The method-table entry's built-in address (method 0), null for a plug-in.
 HandlerMethod builtInEntry(const HandlerEntry *entry) {
@@ -33,13 +33,7 @@ int32_t call(FourCC key, Pick pick, Invoke invoke) {
   if (const HandlerMethod builtIn = builtInEntry(entry); builtIn != nullptr) {
     return invoke(reinterpret_cast<Proc>(builtIn));
   }
-  if (fileNumber == 0) return kImportNoPlugin;
-  const PluginLease plugin(fileNumber);
-  if (!plugin) return kImportNoPlugin;
-  const Proc proc = pick(*plugin);
-  if (proc == nullptr) return kImportNoPlugin;
-  const PluginCall scope(fileNumber, plugin->resourceFile);
-  return invoke(proc);
+  return callPluginEntry<Proc>(fileNumber, kImportNoPlugin, pick, invoke);
 }
 
 int32_t openFileForImporter(int16_t fileID) { return OpenScxFile(fileID, 0); }
@@ -62,39 +56,19 @@ int32_t callMediaAccess(FourCC key, int32_t selector, intptr_t a, intptr_t b, in
 }
 
 ImporterStdParms *standardParameters() {
-  // One record for the process; the slot is filled again after the slots
-  // were cleared (a new start of the engine in the same process).
   static const ClassDataSuite classData{SetClassData, GetClassData};
   static const ImporterFuncs funcs{&classData, openFileForImporter, releaseFileForImporter};
   static ImporterStdParms parms{};
-  if (GetAGlobal(kSlotImporterUtilities) == 0) {
-    parms.interfaceVersion = kImporterInterfaceVersion;
-    parms.funcs = &funcs;
-    parms.utilities = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
-    SetAGlobal(kSlotImporterUtilities, reinterpret_cast<intptr_t>(&parms));
-  }
-  return reinterpret_cast<ImporterStdParms *>(GetAGlobal(kSlotImporterUtilities));
+  return publishedRecord(kSlotImporterUtilities, parms, [](ImporterStdParms &record) {
+    record.interfaceVersion = kImporterInterfaceVersion;
+    record.funcs = &funcs;
+    record.utilities = reinterpret_cast<const PluginUtilitySuites *>(GetAGlobal(kSlotPluginSuites));
+  });
 }
 
-bool appendCaps(const ImporterCaps &caps) {
-  Handle table = capsTable();
-  if (table == nullptr) {
-    table = NewHandle(0);
-    if (table == nullptr) return false;
-    SetAGlobal(kSlotImporterList, reinterpret_cast<intptr_t>(table));
-  }
-  return PtrAndHand(&caps, table, sizeof caps) == noErr;
-}
+bool appendCaps(const ImporterCaps &caps) { return kCapsTable.append(caps); }
 
-bool capsAt(int32_t index, ImporterCaps &out) {
-  out = ImporterCaps{};
-  const Handle table = capsTable();
-  if (table == nullptr || *table == nullptr || index < 0) return false;
-  const int32_t count = GetHandleSize(table) / static_cast<int32_t>(sizeof(ImporterCaps));
-  if (index >= count) return false;
-  std::memcpy(&out, *table + static_cast<size_t>(index) * sizeof(ImporterCaps), sizeof out);
-  return true;
-}
+bool capsAt(int32_t index, ImporterCaps &out) { return kCapsTable.at(index, out); }
 
 ImporterCaps capsOf(FourCC key) {
   ImporterCaps caps{};
@@ -104,10 +78,7 @@ ImporterCaps capsOf(FourCC key) {
   return ImporterCaps{};
 }
 
-void disposeCapsTable() {
-  DisposeHandle(capsTable());
-  SetAGlobal(kSlotImporterList, 0);
-}
+void disposeCapsTable() { kCapsTable.dispose(); }
 
 int16_t pluginFileOf(FourCC key) {
   int16_t fileNumber = 0;

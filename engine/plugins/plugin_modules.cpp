@@ -53,7 +53,9 @@ const luma::LoadedPlugin *acquire(int16_t fileNumber) {
                              plugin.code.function<std::remove_pointer_t<HandlerDisposeProc>>("xDispose"),
                              plugin.code.function<std::remove_pointer_t<HandlerMessageProc>>("xMessage"),
                              plugin.code.function<std::remove_pointer_t<xImportEntryProc>>(kImporterEntryName),
-                             plugin.code.function<std::remove_pointer_t<xDrawEntryProc>>(kMediaAccessEntryName)};
+                             plugin.code.function<std::remove_pointer_t<xDrawEntryProc>>(kMediaAccessEntryName),
+                             plugin.code.function<std::remove_pointer_t<xCompileEntryProc>>(kCompilerEntryName),
+                             plugin.code.function<std::remove_pointer_t<RecEntryProc>>(kRecordModuleEntryName)};
   }
   plugin.references = 1;
   return &plugins.emplace(fileNumber, std::move(plugin)).first->second.loaded;

@@ -1,14 +1,16 @@
 // Loaded plug-ins: the module's code and its resource file (shared with the
-// media file table's resource fork of the plug-in file), with the handler,
-// importer and media-access entry points resolved once per load. A plug-in is named by its file
-// number in the media file table. Each lease is one reference; the module
-// is unloaded when the last one goes.
+// media file table's resource fork of the plug-in file), with the entry
+// points of every plug-in interface resolved once per load. A plug-in is
+// named by its file number in the media file table. Each lease is one
+// reference; the module is unloaded when the last one goes.
 #pragma once
 
 #include <cstdint>
 
+#include "lumacore/compilers.h"
 #include "lumacore/handlers.h"
 #include "lumacore/importers.h"
+#include "lumacore/record_modules.h"
 
 namespace luma {
 
@@ -18,6 +20,8 @@ struct PluginEntries {
   HandlerMessageProc message = nullptr;
   xImportEntryProc importEntry = nullptr;
   xDrawEntryProc drawEntry = nullptr;
+  xCompileEntryProc compileEntry = nullptr;
+  RecEntryProc recordEntry = nullptr;
 };
 
 struct LoadedPlugin {

@@ -328,6 +328,30 @@ def avis():
     return seeds
 
 
+def plugin_reports():
+    """Records as compiler and record modules leave them: names that fill
+    their fields, values out of range, audio lists with requests."""
+    def ints(*values):
+        return b"".join(struct.pack("<i", v) for v in values)
+
+    compiler = struct.pack("<hh", 99, 0) + b"AVIV????" + b"\xc1" * 28 + b"N" * 260 + ints(77) + b"\x01"
+    subtype = (ints(99) + b"RAW " + b"n" * 256 + b"\x00" + ints(24, 0, -3, 0, -1, 0, 5000) + b"\x00" * 5 + b"\x01" +
+               ints(0, 1, 150, 7) + b"XXXXYYYY")
+    audio = ints(99) + b"RAW " + b"\x00" + b"\x00" * 256 + ints(3) + b"XXXXYYYY"
+    module = ints(999) + b"TREC????" + b"\xab" * 132 + ints(1) + b"\x00" * 36 + b"N" * 260
+    capture_format = ints(999) + b"IMA4" + b"n" * 256 + struct.pack("<Q", 0x1000) + ints(1000)
+    return {
+        "compiler-name-filled": b"\x00" + compiler,
+        "subtype-out-of-range": b"\x01" + subtype,
+        "audio-unnamed-raw": b"\x02" + audio,
+        "module-name-filled": b"\x03" + module,
+        "format-count-1000": b"\x04" + capture_format,
+        "audio-request-replaced": b"\x05" + ints(2, 48000) + ints(8, 48000, 4, -1),
+        "audio-request-any-rate": b"\x05" + ints(8, 44100) + ints(15, -1),
+        "audio-request-no-form": b"\x05" + ints(8, 44100) + ints(0, -1),
+    }
+
+
 def fourcc(text):
     return int.from_bytes(text.encode(), "big")
 
@@ -402,6 +426,7 @@ def main():
     write("wave_fuzz", waves())
     write("bmp_fuzz", bmps())
     write("avi_fuzz", avis())
+    write("plugin_reports_fuzz", plugin_reports())
     write("packing_fuzz", record_texts())
     write("settings_stream_fuzz", settings_streams())
     if sections:

@@ -226,8 +226,10 @@ LUMA_STATIC_ASSERT(sizeof(CompilerSettingsRec) == 44 && offsetof(CompilerSetting
                    "settings write-back record");
 
 /* ---- Function tables -------------------------------------------------------
-   Every entry works on the compile in progress. Statuses are 0 or one of the
-   results above. */
+   Statuses are 0 or one of the results above. The entries that serve frames,
+   audio and settings work on the compile in progress and answer
+   compNoCompileRecord when no compile is running; the others serve any
+   call. */
 
 typedef struct CompilerSourceFuncs {
   /* The audio of frameCount frames from firstFrame, byteOffset bytes into
@@ -251,7 +253,7 @@ typedef struct CompileFuncs {
   void (*addToHistogram)(uint32_t *histogram, const void *pixels, int32_t rowBytes, int32_t width, int32_t height);
   LumaPalette *(*makePalette)(uint32_t *histogram, int32_t colors);
   void (*disposeRegion)(RgnHandle region);
-  void (*drawingService)(void); /* reserved */
+  void (*drawingService)(void); /* null: not offered */
   int32_t (*writeSettings)(const CompilerSettingsRec *settings);
 } CompileFuncs;
 LUMA_STATIC_ASSERT(sizeof(CompileFuncs) == 9 * 8 && offsetof(CompileFuncs, writeSettings) == 64,
@@ -267,7 +269,7 @@ LUMA_STATIC_ASSERT(sizeof(CompilerMemoryFuncs) == 32, "memory callbacks");
 
 typedef struct CompilerProgressFuncs {
   void (*setText)(const char *text); /* "" gives the progress window its own text back */
-  void (*reserved)(void);
+  void (*reserved)(void);            /* null */
   /* 0 after advancing the progress bar to done of total, else compStopped,
      compDiskFull, compNoCompileRecord or compAborted. */
   int32_t (*checkAbort)(const CompileRec *record, int32_t done, int32_t total);
@@ -287,7 +289,7 @@ typedef struct CompilerFuncs {
   const ClassDataSuite *classData;
   const CompilerSourceFuncs *source;
   const CompileFuncs *compile;
-  const void *reserved;
+  const void *reserved;              /* null */
   const CompilerMemoryFuncs *memory;
   const CompilerProgressFuncs *progress;
   const CompilerFileFuncs *files;

@@ -45,12 +45,19 @@ enum { kHandlerMethodCount = 8, kMethodNew = 0, kMethodDispose = 1, kMethodMessa
 enum { kHandlerNothingMade = 2 };
 
 /* Kinds of the windows the engine talks to by message: the main frame, the
-   project window and the composition (timeline) window. */
+   project window, the composition (timeline) window and the progress
+   window. */
 enum {
   kMainFrameKind = LUMA_FOURCC('H', 'I', 'D', 'E'),
   kProjectKind = LUMA_FOURCC('P', 'R', 'O', 'J'),
-  kCompositionKind = LUMA_FOURCC('C', 'O', 'M', 'P')
+  kCompositionKind = LUMA_FOURCC('C', 'O', 'M', 'P'),
+  kProgressKind = LUMA_FOURCC('P', 'B', 'A', 'R')
 };
+
+/* The progress window's messages. Text: p1 the address of the text; an
+   empty text restores the window's own. Progress: p1 done, p2 total; the
+   answer is 1 once the user asked to stop, else 0. */
+enum { kMsgProgressText = 240, kMsgProgress = 263 };
 
 /* The main frame's preference item service, sent with SDSendMessage to
    kMainFrameKind: p1 the item's four-character type, p2 its 16-bit number,

@@ -27,6 +27,7 @@ enum {
   kRecordModuleKind = LUMA_FOURCC('R', 'E', 'C', 'M'),
   kRecordCallbacksVersion = 3,
   kRecordModuleNotLoaded = 1, /* status when the module or its entry point is missing */
+  kAnyRecordClassID = LUMA_FOURCC('?', '?', '?', '?'), /* the fall-back module of its file type */
   kMaxCaptureFormatIndex = 1000
 };
 
@@ -36,7 +37,7 @@ enum {
   recShutdown = 1,
   recOpen = 2,             /* privateData: intptr_t * receiving the module's data; parameter: RecordOpenRec */
   recClose = 3,
-  recPrepRecord = 4,       /* parameter: the caller's value */
+  recPrepRecord = 4,       /* parameter: the caller's value (RecordTarget for a module writing its file) */
   recStartRecord = 5,      /* parameter: the caller's value */
   recServiceRecord = 6,    /* called repeatedly while recording */
   recStopRecord = 7,
@@ -61,7 +62,7 @@ enum {
 typedef struct RecordModuleRec {
   int32_t identity;          /* the module's file number, preset by the engine */
   FourCC fileType;           /* the file type it records */
-  FourCC classID;            /* '????': the fall-back for its file type */
+  FourCC classID;            /* kAnyRecordClassID: the fall-back for its file type */
   uint8_t moduleOwn12[132];
   int32_t staysActiveInSetup; /* a deactivation during its setup dialog is ignored */
   uint8_t moduleOwn148[36];
@@ -72,9 +73,19 @@ LUMA_STATIC_ASSERT(offsetof(RecordModuleRec, fileType) == 4 && offsetof(RecordMo
                        offsetof(RecordModuleRec, staysActiveInSetup) == 144 && offsetof(RecordModuleRec, name) == 184,
                    "module record fields");
 
+/* The sample sizes and channel layouts of capture audio, a bit each: a
+   format entry offers a set of them, a capture request names one. */
+enum {
+  kCaptureAudio8BitMono = 1,
+  kCaptureAudio8BitStereo = 2,
+  kCaptureAudio16BitMono = 4,
+  kCaptureAudio16BitStereo = 8,
+  kCaptureAudioAll = 15
+};
+
 /* One audio form a capture format offers. */
 typedef struct RecordAudioFormat {
-  int32_t flags;            /* bits 1, 2, 4, 8: the sample sizes and channel layouts offered */
+  int32_t flags;            /* kCaptureAudio... bits */
   int32_t rate;             /* samples per second, or kAnyCaptureRate */
 } RecordAudioFormat;
 enum { kAnyCaptureRate = -1 };
@@ -86,7 +97,10 @@ LUMA_STATIC_ASSERT(sizeof(RecordAudioFormat) == 8 && offsetof(RecordAudioFormat,
 enum { kRawCaptureFormat = LUMA_FOURCC('R', 'A', 'W', ' ') };
 
 /* One capture format. Without a list every audio request is accepted. The
-   list belongs to the module and must live while the module is loaded. */
+   list belongs to the module and needs to live only through the call that
+   reports it: the engine keeps a copy of at most kMaxCaptureAudioFormats
+   entries (a negative count is none). */
+enum { kMaxCaptureAudioFormats = 64 };
 typedef struct RecordFormatRec {
   int32_t moduleIdentity;   /* preset by the engine */
   FourCC formatCode;        /* audio: the compressor, kRawCaptureFormat uncompressed */
@@ -159,6 +173,22 @@ typedef struct RecordDisplayQuery {
 LUMA_STATIC_ASSERT(sizeof(RecordDisplayQuery) == 32 && offsetof(RecordDisplayQuery, top) == 8 &&
                        offsetof(RecordDisplayQuery, height) == 20 && offsetof(RecordDisplayQuery, zero) == 24,
                    "display query");
+
+/* recPrepRecord's value for a module that writes the movie file itself:
+   where and how to record. A module that takes these from its own
+   settings passes the value over. */
+typedef struct RecordTarget {
+  const char *path;     /* the movie file, made afresh */
+  int32_t scale;        /* frames per second = scale / sampleSize */
+  int32_t sampleSize;
+  int32_t depth;        /* bits per pixel of the stored frames: 24 or 32 */
+  int32_t audioForm;    /* one kCaptureAudio... form, 0: no sound */
+  int32_t audioRate;    /* samples per second */
+  int32_t maxFrames;    /* the capture limit; 0: until recording stops */
+} RecordTarget;
+LUMA_STATIC_ASSERT(sizeof(RecordTarget) == 32 && offsetof(RecordTarget, scale) == 8 &&
+                       offsetof(RecordTarget, maxFrames) == 28,
+                   "recording target");
 
 /* ---- The callback record (the same with every call) ----------------------- */
 

@@ -205,11 +205,11 @@ TEST(BuiltInHandlers, ProgressShowsItsTextAndShareAndAnswersAStopRequest) {
     int16_t answer;
     const char *title;
   } rows[] = {
-      {scendra::kMsgProgress, 0, 100, 0, "Working... 0%"},
-      {scendra::kMsgProgress, 30, 100, 0, "Working... 30%"},
-      {scendra::kMsgProgressText, reinterpret_cast<intptr_t>(rendering.c_str()), 0, 0, "Rendering 30%"},
-      {scendra::kMsgProgress, 5, 20, 0, "Rendering 25%"},
-      {scendra::kMsgProgressText, reinterpret_cast<intptr_t>(empty.c_str()), 0, 0, "Working... 25%"},
+      {kMsgProgress, 0, 100, 0, "Working... 0%"},
+      {kMsgProgress, 30, 100, 0, "Working... 30%"},
+      {kMsgProgressText, reinterpret_cast<intptr_t>(rendering.c_str()), 0, 0, "Rendering 30%"},
+      {kMsgProgress, 5, 20, 0, "Rendering 25%"},
+      {kMsgProgressText, reinterpret_cast<intptr_t>(empty.c_str()), 0, 0, "Working... 25%"},
   };
   for (const Row &row : rows) {
     EXPECT_EQ(SDSendMessage(scendra::kProgressType, row.code, row.p1, row.p2, 0, 0), row.answer) << row.title;
@@ -220,8 +220,8 @@ TEST(BuiltInHandlers, ProgressShowsItsTextAndShareAndAnswersAStopRequest) {
   // progress message answers it.
   platform::sendMessage(bar, platform::msg::kClose);
   EXPECT_TRUE(platform::isWindow(bar));
-  EXPECT_EQ(SDSendMessage(scendra::kProgressType, scendra::kMsgProgress, 50, 100, 0, 0), 1);
-  EXPECT_EQ(SDSendMessage(scendra::kProgressType, scendra::kMsgProgressText, 0, 0, 0, 0), 0);
+  EXPECT_EQ(SDSendMessage(scendra::kProgressType, kMsgProgress, 50, 100, 0, 0), 1);
+  EXPECT_EQ(SDSendMessage(scendra::kProgressType, kMsgProgressText, 0, 0, 0, 0), 0);
 
   EXPECT_EQ(Dispose(bar), 0);
   EXPECT_FALSE(platform::isWindow(bar));

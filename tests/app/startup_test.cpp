@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "app/main_frame.hpp"
 #include "engine/media/frame_memory.hpp"
 #include "app_test_support.hpp"
+#include "lumacore/compiler_host.h"
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
 #include "lumacore/plugin_utilities.h"
+#include "lumacore/record_module_host.h"
 #include "platform/key_messages.hpp"
 #include "platform/keyboard_state.hpp"
 #include "platform/message_queue.hpp"
@@ -100,6 +103,30 @@ TEST_F(StartUpTest, FrameMemoryAndTheCacheLastFromStartUpToShutDown) {
   closeProgram();
   EXPECT_EQ(GetFHeapSize(), 0u);
   EXPECT_EQ(GetAGlobal(kSlotFrameCacheList), 0);
+}
+
+// Discovery at start-up hands compilers and record modules to their hosts;
+// shut-down tells each of them and empties the hosts' tables.
+TEST_F(StartUpTest, CompilersAndRecordModulesAreStartedAndShutDown) {
+  fs::create_symlink(TEST_COMPILER_MODULE, tree.program() / "plug-ins" / "test_compiler.scx");
+  fs::create_symlink(CAPTURE_BARS_MODULE, tree.program() / "plug-ins" / "capture_bars.scx");
+  const fs::path log = tree.root() / "compiler.log";
+  setenv("SCENDRA_MODULE_LOG", log.c_str(), 1);
+  ASSERT_EQ(scendra::StartUp(""), 0);
+  CompilerRec compiler{};
+  ASSERT_TRUE(FindCompiler(LUMA_FOURCC('T', 'S', 'T', '1'), LUMA_FOURCC('A', 'N', 'Y', ' '), &compiler));
+  EXPECT_STREQ(compiler.name, "Test Compiler");
+  RecordModuleRec recorder{};
+  ASSERT_TRUE(FindRecordModule(LUMA_FOURCC('A', 'V', 'I', 'V'), LUMA_FOURCC('?', '?', '?', '?'), &recorder));
+  EXPECT_STREQ(recorder.name, "Bars Recorder");
+  closeProgram();
+  unsetenv("SCENDRA_MODULE_LOG");
+  EXPECT_EQ(GetCompilerCount(), 0);
+  EXPECT_FALSE(GetIndexedRecordModule(0, nullptr));
+  std::ifstream in(log);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  EXPECT_EQ(last, "TCMP shutdown");
 }
 
 TEST_F(StartUpTest, OverrideKeysAreReadAndOneIsWrittenBack) {

@@ -12,6 +12,7 @@
 #include "lumacore/memory.h"
 #include "lumacore/resources.h"
 #include "platform/modules.hpp"
+#include "plugin_host_support.hpp"
 
 namespace discoverytest {
 namespace {
@@ -47,38 +48,19 @@ void DiscoveryHost::SetUp() {
   gItems = &items;
   seams.readItem = readItem;
   seams.writeItem = writeItem;
-  InitMemoryMgr();
-  SetupGlobals();
-  SetAGlobal(kSlotOpenFileBudget, 100);
-  engine_ = InitResMgr(LUMACORE_LIBRARY);
+  engine_ = plugintest::startEngine();
   ASSERT_NE(engine_, -1);
-  SetAGlobal(kSlotEngineResFile, engine_);
   start();
 }
 
 void DiscoveryHost::start() {
   saved_ = luma::plugins::setDiscoverySeams(seams);
-  InitFileQueue();
-  SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
-  SetAGlobal(kSlotImporterTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
-  luma::plugins::loadEngineFileTypes();
-  const std::string path = folder.string();
-  Ptr block = NewPtrClear(kFSSpecPathBytes);
-  std::memcpy(block, path.data(), path.size());
-  SetAGlobal(kSlotPluginsFolderPath, reinterpret_cast<intptr_t>(block));
+  plugintest::makePluginTables(folder);
   opensSince();
 }
 
 void DiscoveryHost::stop() {
-  CloseUp(0);
-  KillFileQueue();
-  luma::plugins::releasePluginLists();
-  for (const int32_t slot : {kSlotHandlerTable, kSlotImporterTable}) {
-    DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(slot)));
-    SetAGlobal(slot, 0);
-  }
-  DisposePtr(reinterpret_cast<Ptr>(GetAGlobal(kSlotPluginsFolderPath)));
-  SetAGlobal(kSlotPluginsFolderPath, 0);
+  plugintest::releasePluginTables();
   luma::plugins::setDiscoverySeams(saved_);
 }
 

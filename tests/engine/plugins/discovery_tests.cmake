@@ -24,6 +24,7 @@ endforeach()
 
 luma_test(discovery_tests
   SOURCES
+    plugin_host_support.cpp
     discovery_host.cpp
     property_list_test.cpp
     file_type_tables_test.cpp

@@ -1,56 +1,14 @@
 #include "importer_host_support.hpp"
 
-#include <unistd.h>
-
-#include <cstring>
 #include <fstream>
 
-#include "engine/plugins/discovery.hpp"
-#include "lumacore/clips.h"
-#include "lumacore/globals.h"
-#include "lumacore/handlers.h"
 #include "lumacore/media_files.h"
-#include "lumacore/memory.h"
 #include "lumacore/plugin_discovery.h"
-#include "lumacore/resources.h"
 
 namespace importertest {
-namespace {
-
-namespace fs = std::filesystem;
-
-bool noItem(FourCC, int16_t, void *, int32_t) { return false; }
-void dropItem(FourCC, int16_t, const void *, int32_t) {}
-
-}  // namespace
 
 void ImporterHost::SetUp() {
-  root = fs::temp_directory_path() / ("scendra-importers-" + std::to_string(getpid()) + "-" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(root);
-  fs::create_directories(root / "plug-ins");
-  setenv("SCENDRA_IMPORTER_SCRIPT", (root / "script.txt").c_str(), 1);
-  setenv("SCENDRA_IMPORTER_LOG", (root / "calls.log").c_str(), 1);
-  script({});
-  InitMemoryMgr();
-  SetupGlobals();
-  SetAGlobal(kSlotOpenFileBudget, 100);
-  engine_ = InitResMgr(LUMACORE_LIBRARY);
-  ASSERT_NE(engine_, -1);
-  SetAGlobal(kSlotEngineResFile, engine_);
-  InitFileQueue();
-  InitClipQueue();
-  SetAGlobal(kSlotHandlerTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
-  SetAGlobal(kSlotImporterTable, reinterpret_cast<intptr_t>(NewHandleClear(kHandlerTableHeader)));
-  luma::plugins::loadEngineFileTypes();
-  const std::string folder = (root / "plug-ins").string();
-  Ptr block = NewPtrClear(kFSSpecPathBytes);
-  std::memcpy(block, folder.data(), folder.size());
-  SetAGlobal(kSlotPluginsFolderPath, reinterpret_cast<intptr_t>(block));
-  luma::plugins::DiscoverySeams quiet{};
-  quiet.readItem = noItem;
-  quiet.writeItem = dropItem;
-  discoverySaved_ = luma::plugins::setDiscoverySeams(quiet);
+  PluginHost::SetUp();
   mediaSaved_ = luma::media::mediaSeams();
   InitImporters();
 }
@@ -61,52 +19,23 @@ void ImporterHost::TearDown() {
     if (FindFile(id) != nullptr) FileClose(id);
   }
   DrawCleanup();
-  for (int32_t id = -1; GetNextUsedClipID(&id, nullptr); id = -1) ClipCancel(id);
-  DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(kSlotClipTable)));
-  SetAGlobal(kSlotClipTable, 0);
-  CloseUp(0);
-  KillFileQueue();
-  luma::plugins::releasePluginLists();
-  for (const int32_t slot : {kSlotHandlerTable, kSlotImporterTable}) {
-    DisposeHandle(reinterpret_cast<Handle>(GetAGlobal(slot)));
-    SetAGlobal(slot, 0);
-  }
-  DisposePtr(reinterpret_cast<Ptr>(GetAGlobal(kSlotPluginsFolderPath)));
-  SetAGlobal(kSlotPluginsFolderPath, 0);
-  luma::plugins::setDiscoverySeams(discoverySaved_);
+  PluginHost::TearDown();
   luma::media::setMediaSeams(mediaSaved_);
-  CloseResFile(engine_);
-  fs::remove_all(root);
-}
-
-void ImporterHost::script(const std::vector<std::string> &lines) {
-  std::ofstream out(root / "script.txt", std::ios::trunc);
-  for (const std::string &line : lines) out << line << '\n';
 }
 
 void ImporterHost::discover() {
-  fs::copy_file(IMPORTER_A_MODULE, root / "plug-ins" / "importer_a.scx");
-  fs::copy_file(IMPORTER_B_MODULE, root / "plug-ins" / "importer_b.scx");
-  fs::copy_file(MEDIA_ACCESS_MODULE, root / "plug-ins" / "media_access.scx");
+  install(IMPORTER_A_MODULE, "importer_a.scx");
+  install(IMPORTER_B_MODULE, "importer_b.scx");
+  install(MEDIA_ACCESS_MODULE, "media_access.scx");
   AddPlugins();
 }
 
 int16_t ImporterHost::mediaFile(const std::string &name, FourCC key, const std::string &bytes) {
-  const fs::path path = root / name;
+  const std::filesystem::path path = root / name;
   std::ofstream(path, std::ios::binary) << bytes;
   const int16_t fileID = AddFile(path.c_str(), 0, 0, key);
   if (fileID != 0) record(fileID).drawType = key;
   return fileID;
-}
-
-std::vector<std::string> ImporterHost::takeLog() {
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(root / "calls.log");
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-  }
-  fs::remove(root / "calls.log");
-  return lines;
 }
 
 luma::media::FileRecord &ImporterHost::record(int16_t fileID) { return *luma::media::fileRecord(fileID); }

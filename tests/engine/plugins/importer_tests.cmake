@@ -5,29 +5,26 @@
 # through a file-type table.
 foreach(name a b)
   string(TOUPPER ${name} upper)
-  scendra_add_plugin(test_importer_${name}
+  scripted_test_module(test_importer_${name}
     SOURCES fixtures/importers/test_importer.c
     RESOURCES fixtures/importers/importer_${name}.rsc)
   target_compile_definitions(test_importer_${name} PRIVATE IMPORTER_KEY="TIM${upper}")
 endforeach()
 # And a media-access module ('TIMD') from the same source.
-scendra_add_plugin(test_media_access
+scripted_test_module(test_media_access
   SOURCES fixtures/importers/test_importer.c
   RESOURCES fixtures/importers/media_access.rsc)
 target_compile_definitions(test_media_access PRIVATE IMPORTER_KEY="TIMD" MEDIA_ACCESS=1)
 
-luma_test(importer_host_tests
+plugin_host_test(importer_host_tests
   SOURCES
     importer_host_support.cpp
     importer_calls_test.cpp
     importer_info_test.cpp
     importer_metadata_test.cpp
     importer_creator_test.cpp
-  DEPS luma_importers luma_discovery luma_handlers luma_media luma_clips)
-set_target_properties(importer_host_tests PROPERTIES ENABLE_EXPORTS ON)
-target_compile_definitions(importer_host_tests PRIVATE
-  LUMACORE_LIBRARY="$<TARGET_FILE:lumacore>"
-  IMPORTER_A_MODULE="$<TARGET_FILE:test_importer_a>"
-  IMPORTER_B_MODULE="$<TARGET_FILE:test_importer_b>"
-  MEDIA_ACCESS_MODULE="$<TARGET_FILE:test_media_access>")
-add_dependencies(importer_host_tests lumacore test_importer_a test_importer_b test_media_access)
+  DEPS luma_importers luma_discovery luma_handlers luma_media luma_clips
+  MODULES
+    IMPORTER_A_MODULE=test_importer_a
+    IMPORTER_B_MODULE=test_importer_b
+    MEDIA_ACCESS_MODULE=test_media_access)
