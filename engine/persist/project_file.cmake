@@ -19,5 +19,7 @@ luma_module(luma_project_file
     filter_list_transfer.cpp
     window_records.cpp
     section_directory.cpp
+    timeline_sections.cpp
+    timeline_items.cpp
   DEPS luma_persist luma_clips luma_media luma_tracks luma_rubber_bands luma_importers luma_handlers luma_platform
        luma_windows luma_globals luma_memory luma_files luma_resources)

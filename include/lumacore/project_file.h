@@ -40,6 +40,7 @@
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
 #include "lumacore/regions.h"
+#include "lumacore/tracks.h"
 #include "lumacore/types.h"
 
 LUMA_EXTERN_C_BEGIN
@@ -426,6 +427,42 @@ LUMA_API int32_t FindRangeRecPacking(int32_t *sizes);
 LUMA_API OSErr AddToDir(Handle directory, FourCC tag, int32_t ID, int32_t position, int32_t value);
 /* The position of the first entry with the tag and ID; 0 when none. */
 LUMA_API int32_t GetChunkPos(Handle directory, FourCC tag, int32_t ID);
+
+/* ---- Timelines ----------------------------------------------------------------
+   A timeline is saved in sections of its own: "TLHD" (TimelineHeaderRec),
+   then for each track "TRKI" (the track record) and "ITMC" (its item
+   count), and for each item "TITM" (the item record) followed by the
+   sections of what the item holds (its bands, filters, motion and
+   transition settings). The format is described in
+   docs/project-timeline-format.md.
+
+   Each item holds one subscription of its clip. The clips' saved user
+   counts include them, so loading an item does not subscribe again, and
+   DisposeTimeline cancels one per item. */
+enum { kTimelineFormatVersion = 1 };
+
+typedef struct TimelineHeaderRec {
+  int32_t version; /* kTimelineFormatVersion */
+  int32_t tracks;
+  TDB base;        /* the timeline's time base */
+} TimelineHeaderRec;
+LUMA_STATIC_ASSERT(sizeof(TimelineHeaderRec) == 20 && offsetof(TimelineHeaderRec, base) == 8, "timeline header");
+
+/* "TRKI": the track record; its item list is not part of it. */
+LUMA_API OSErr WriteTrackItem(Handle stream, const TrackRec *track);
+/* The record with theTrack null and name a new Handle (or null). */
+LUMA_API OSErr ReadTrackItem(Handle stream, TrackRec *track);
+/* Writes the timeline; the items' clips join clipList, the files that
+   items refer to beyond their clips join fileList. */
+LUMA_API OSErr SaveTimeline(Handle stream, Handle timeline, const TDB *base, Handle clipList, Handle fileList);
+/* The next timeline of the stream (from its first "TLHD" when the stream
+   has not reached one), its clips and files translated through the maps;
+   items whose clip was not loaded are left out. Null and 0 without one. */
+LUMA_API OSErr LoadTimeline(Handle stream, Handle *timeline, TDB *base, Handle clipMap, Handle fileMap,
+                            int32_t version);
+/* Disposes the tracks, their items and everything the items hold, and
+   cancels each item's subscription of its clip. */
+LUMA_API void DisposeTimeline(Handle timeline);
 
 /* ---- Errors -------------------------------------------------------------------- */
 
