@@ -464,6 +464,16 @@ LUMA_API OSErr LoadTimeline(Handle stream, Handle *timeline, TDB *base, Handle c
    cancels each item's subscription of its clip. */
 LUMA_API void DisposeTimeline(Handle timeline);
 
+/* ---- The end of a project ------------------------------------------------------
+   A project saved whole ends with "PEND" holding the number of bytes
+   before it, so that a file cut anywhere, between two sections too, is
+   told from a whole one. */
+
+LUMA_API OSErr WriteProjEnd(Handle stream);
+/* 0 when the data ends with one "PEND" section that counts the bytes
+   before it; 10 otherwise. The read position is kept. */
+LUMA_API OSErr CheckProjEnd(Handle stream);
+
 /* ---- Errors -------------------------------------------------------------------- */
 
 /* The section of the last refused read of a project loader and its status

@@ -1,0 +1,102 @@
+/* A project for programs: a small interface over the engine that makes a
+   project (its files, clips, project list and one timeline), places clips
+   on tracks with transitions, filters, keys and envelopes, and saves it to
+   or loads it from a project file ("lumacore/project_file.h"). The command
+   line renderer and the tests build projects through it; a window that
+   keeps its own project calls the project file's sections directly.
+
+   The engine must be started (memory, slots, the clip and file tables;
+   importers and plug-ins for media and effects). A project owns what it
+   makes and loads: disposing it disposes its timeline and project list,
+   releases its clips and gives back its files.
+
+   Items are the timeline's 169-byte records ("lumacore/tracks.h"): their
+   key, transition, opacity and frame-hold fields are set by the caller, and
+   their gain and pan bands made with the calls of "lumacore/rubber_bands.h".
+   Times are in the project's time base. Main thread only. */
+#ifndef LUMACORE_PROJECT_API_H
+#define LUMACORE_PROJECT_API_H
+
+#include "lumacore/memory.h"
+#include "lumacore/time.h"
+#include "lumacore/tracks.h"
+#include "lumacore/types.h"
+
+LUMA_EXTERN_C_BEGIN
+
+typedef struct ScProject ScProject;
+
+/* An empty project (no tracks) counted in the time base; null without
+   memory or for a base with a scale or samp of 0 or below. */
+LUMA_API ScProject *ScProjectNew(const TDB *base);
+LUMA_API void ScProjectDispose(ScProject *project);
+
+LUMA_API void ScProjectGetTimeBase(const ScProject *project, TDB *base);
+/* The timeline (a Handle of track records) and the project list (a Handle
+   of ProjListEntry records); both stay the project's. */
+LUMA_API Handle ScProjectTimeline(const ScProject *project);
+LUMA_API Handle ScProjectList(const ScProject *project);
+
+/* ---- Media and clips ------------------------------------------------------- */
+
+/* Registers the file (type 0: from its extension), reads its media
+   information through its importer and lists it in the project: its
+   fileID, or 0 when it cannot be registered or read (-43 when it does not
+   exist, the importer's error otherwise, in *status when given). A plug-in
+   module registered by discovery is added by its fileID with
+   ScProjectAddFile. */
+LUMA_API int16_t ScProjectImportFile(ScProject *project, const char *path, FourCC fileType, OSErr *status);
+/* Lists a file that is already registered (a plug-in module, a file of
+   another project): 0, or -50 for an unknown file. */
+LUMA_API OSErr ScProjectAddFile(ScProject *project, int16_t fileID);
+/* A master clip of the whole file (mediaType 0: the file's media) in the
+   project's time base, listed in the project; -1 on failure. */
+LUMA_API int32_t ScProjectMakeClip(ScProject *project, int16_t fileID, int32_t mediaType);
+/* A subclip of the range [in, out] (the first ticks of the first and last
+   frames) of a clip of the project; -1 on failure. */
+LUMA_API int32_t ScProjectMakeSubclip(ScProject *project, int32_t clipID, int32_t in, int32_t out);
+/* The clip's gain in percent (lumacore/clips.h): 0, or -50 for a clip that
+   is not the project's. */
+LUMA_API OSErr ScProjectSetClipGain(ScProject *project, int32_t clipID, int32_t percent);
+/* The clips and files the project holds, in the order it made or loaded
+   them. */
+LUMA_API int32_t ScProjectCountClips(const ScProject *project);
+LUMA_API int32_t ScProjectClipAt(const ScProject *project, int32_t index);
+LUMA_API int32_t ScProjectCountFiles(const ScProject *project);
+LUMA_API int16_t ScProjectFileAt(const ScProject *project, int32_t index);
+
+/* ---- The timeline -------------------------------------------------------------- */
+
+/* A new empty track of the type (tracks.h kinds); its raw index, or -1. */
+LUMA_API int32_t ScProjectAddTrack(ScProject *project, int32_t type);
+/* Places a copy of the clip, counted in the project's base, on the
+   index-th track of the kind from start, as long as the clip: the new item
+   (the timeline's), or null when the track does not exist, the place is
+   taken or memory runs out. The item holds the copy's subscription. */
+LUMA_API TrackItem *ScProjectPlaceClip(ScProject *project, int32_t kind, int32_t index, int32_t clipID,
+                                       int32_t start);
+/* A transition of the module (a registered 'SPFX' file) over [start, end)
+   on the first transition track, from track A to B: the new item, or null.
+   Its settings are the module's own once set up; the item's transition
+   fields may be set by the caller. */
+LUMA_API TrackItem *ScProjectPlaceTransition(ScProject *project, int16_t moduleFileID, int32_t start, int32_t end);
+
+/* ---- Files ------------------------------------------------------------------------ */
+
+/* Bits of ScProjectLoad's flags: those of LoadFiles (kLoadFiles...). */
+
+/* Writes the whole project: 0, or the first error (the file is then
+   incomplete and will not load). */
+LUMA_API OSErr ScProjectSave(ScProject *project, const char *path);
+/* The project of the file, or null with the first error in *status and a
+   message naming the damaged section (ScProjectLastError), which is also
+   shown through the alert interface. Missing media are searched for,
+   relinked through the locate dialog, skipped or made offline (flags as
+   LoadFiles takes them). */
+LUMA_API ScProject *ScProjectLoad(const char *path, int32_t flags, OSErr *status);
+/* The message of the last failed load or save ("" after a success). */
+LUMA_API const char *ScProjectLastError(void);
+
+LUMA_EXTERN_C_END
+
+#endif
