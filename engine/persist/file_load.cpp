@@ -33,6 +33,8 @@ constexpr int16_t kPluginStrings = 1121, kOtherKindString = 7, kNotPluginString 
 constexpr int16_t kFolderStrings = 1003, kPreviewFolderString = 94;
 constexpr int32_t kMediaFlags = kMediaHasVideo | kMediaHasAudio;
 constexpr int16_t kAlertOk = 1;
+// How often the user may choose again for one file.
+constexpr int32_t kMaxLocateAttempts = 16;
 
 // One "FILE" group as read.
 struct SavedFile {
@@ -203,13 +205,16 @@ class FileLoader {
   int16_t media(const SavedFile &file) {
     const SaveFileRec &r = *file.record;
     Registration reg = registerAt(file.path, r.filetype, file);
-    for (bool search = (flags_ & kLoadFilesNoSearch) == 0; reg.id == 0;) {
+    bool search = (flags_ & kLoadFilesNoSearch) == 0;
+    for (int32_t attempt = 0; reg.id == 0; ++attempt) {
+      if (attempt == kMaxLocateAttempts) return 0;
       char where[kFSSpecPathBytes];
       std::memcpy(where, file.path, sizeof where);
       FourCC type = r.filetype;
       const int16_t found = LocateFile(where, folders_, &type, windowKind_, offlineAllowed(), !search, 1);
       if (found == kLocateOffline) return offline(file);
-      if (found != kLocateFound) return 0;
+      // Choosing the missing path itself finds nothing.
+      if (found != kLocateFound || std::strcmp(where, file.path) == 0) return 0;
       reg = registerAt(where, type, file);
       if (reg.id != 0 && mediaMatches(reg.id, r.mediaType)) break;
       reg.giveBack();
@@ -238,14 +243,16 @@ class FileLoader {
   int16_t plugin(const SavedFile &file) {
     const SaveFileRec &r = *file.record;
     if (const int16_t id = MatchName(file.matchName)) return id;
-    for (bool search = (flags_ & kLoadFilesNoSearch) == 0;; search = false) {
+    bool search = (flags_ & kLoadFilesNoSearch) == 0;
+    for (int32_t attempt = 0; attempt < kMaxLocateAttempts; ++attempt, search = false) {
       char where[kFSSpecPathBytes] = {};
       FourCC type = r.filetype;
       if (LocateFile(where, folders_, &type, windowKind_, 0, !search, 1) != kLocateFound) return 0;
+      if (!where[0]) return 0;
       const int16_t id = acceptPlugin(where, r.filetype, file.matchName);
-      if (id > 0) return id;
-      if (id == 0) return 0;
+      if (id >= 0) return id;
     }
+    return 0;
   }
 
   // The picked module when it can stand for the missing one; -1 to choose
