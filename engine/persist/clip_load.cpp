@@ -60,9 +60,12 @@ int32_t mediaTypeFor(const ClipRecord &saved, int16_t fileID) {
   return fileFlags | saved.mediaType;
 }
 
+// The saved count, raised by the subscriptions that links hold when the
+// count cannot include them; a master clip that stands for video with
+// children gains one. Sibling chains hold no subscriptions here, so they
+// add none: counting them would keep such clips alive for ever.
 int16_t usersFor(const ClipRecord &saved) {
-  const int32_t k = (saved.sib.prevID != 0 || saved.links.prevID != 0 ? 1 : 0) +
-                    (saved.sib.nextID != 0 || saved.links.nextID != 0 ? 1 : 0);
+  const int32_t k = (saved.links.prevID != 0 ? 1 : 0) + (saved.links.nextID != 0 ? 1 : 0);
   int32_t users = saved.users;
   if (k >= users) users += k;
   if (saved.parentID == 0 && (saved.mediaType & kClipLikeVideo) != 0 && saved.childID != 0) ++users;
@@ -110,9 +113,11 @@ OSErr loadClip(Handle stream, Handle clipMap, Handle fileMap, int32_t version) {
 
 int32_t translated(int32_t savedID, Handle clipMap) { return savedID != 0 ? LookupClip(savedID, clipMap) : 0; }
 
-// Relations through the map; markers at or past the media's end moved to
-// its last frame (not for stills and endless media, whose clips lie at
-// times of their own, nor for media of no known length).
+// Relations through the map; markers past the media's end moved to its
+// last frame (not for stills and endless media, whose clips lie at times of
+// their own, nor for media of no known length). A marker at the length
+// itself stays: NewClip puts a sound file's out point there when the last
+// sample rounds up to the next frame of a video base.
 void finishClip(int32_t clipID, Handle clipMap) {
   ClipRecord &clip = *liveRecord(clipID);
   clip.parentID = translated(clip.parentID, clipMap);
@@ -125,7 +130,7 @@ void finishClip(int32_t clipID, Handle clipMap) {
   if (length <= 0) return;
   ClipRecord &again = *liveRecord(clipID);
   for (int32_t &marker : again.markers) {
-    if (marker != kUnset && marker >= length) marker = saturate(int64_t{length} - base.samp);
+    if (marker != kUnset && marker > length) marker = saturate(int64_t{length} - base.samp);
   }
 }
 

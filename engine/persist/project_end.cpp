@@ -1,25 +1,22 @@
-// The section that ends a whole project: "PEND" with the bytes before it.
+// The section that ends a whole project: "PEND" with complete=1. Only its
+// presence at the end counts, so a project stays editable as text.
 #include "engine/persist/project_descriptors.hpp"
 #include "engine/persist/project_sections.hpp"
 #include "engine/persist/proj_stream.hpp"
+#include "engine/persist/sections.hpp"
 
 using namespace luma::persist;
 
 namespace {
 
 constexpr FourCC kEndTag = LUMA_FOURCC('P', 'E', 'N', 'D');
+constexpr int32_t kComplete = 1;
 
 }  // namespace
 
 extern "C" {
 
-OSErr WriteProjEnd(Handle stream) {
-  auto out = streamFor(stream, kProjBufWrite);
-  if (!out) return paramErr;
-  const int64_t before = out->tell();
-  if (before > INT32_MAX) return paramErr;
-  return writeValueSection(stream, kEndTag, "bytes", 'L', static_cast<int32_t>(before));
-}
+OSErr WriteProjEnd(Handle stream) { return writeValueSection(stream, kEndTag, "complete", 'L', kComplete); }
 
 OSErr CheckProjEnd(Handle stream) {
   auto in = streamFor(stream, kProjBufRead);
@@ -27,9 +24,9 @@ OSErr CheckProjEnd(Handle stream) {
   const int64_t start = in->tell();
   OSErr error = kPackShortSection;
   if (SearchType(stream, kEndTag) && CountIndexTags(stream, kEndTag) == 1) {
-    const int64_t header = in->tell();
-    int32_t bytes = -1;
-    if (readValueSection(stream, kEndTag, 'L', &bytes) == noErr && bytes == header && in->remaining() == 0) {
+    int32_t complete = 0;
+    if (readValueSection(stream, kEndTag, 'L', &complete) == noErr && complete == kComplete &&
+        in->remaining() == 0) {
       error = noErr;
     }
   }

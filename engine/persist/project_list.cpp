@@ -90,9 +90,11 @@ bool translate(ProjListEntry &entry, const ListMaps &maps) {
 OSErr loadList(Handle stream, const ListMaps &maps, int32_t depth, Handle *out) {
   *out = nullptr;
   if (depth >= kProjMaxListDepth) return sectionFailed(kProjListCountTag, kPackShortSection);
+  // The count is written as a short; it is read whole, so that a number
+  // beyond a short is refused rather than cut to its low bits.
   int32_t count = 0;
-  if (const OSErr error = readValueSection(stream, kProjListCountTag, 'S', &count)) return error;
-  if (!countFits(stream, count, kMinEntryText, kProjMaxListEntries)) {
+  if (const OSErr error = readValueSection(stream, kProjListCountTag, 'L', &count)) return error;
+  if (count > kMaxSavedEntries || !countFits(stream, count, kMinEntryText, kProjMaxListEntries)) {
     return sectionFailed(kProjListCountTag, kPackShortSection);
   }
   Handle list = NewHandle(0);

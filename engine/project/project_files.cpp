@@ -143,9 +143,8 @@ void takeMap(Handle map, size_t &taken, Take take) {
 }
 
 OSErr readProject(ScProject &project, Handle stream, int32_t flags) {
-  OSErr error = CheckProjEnd(stream);
   ProjHeader header{};
-  if (error == noErr) error = ReadProjHeader(stream, &header);
+  OSErr error = ReadProjHeader(stream, &header);
   // A header read whole that is no header of ours.
   if (error == noErr && (header.signature != kProjSignature || header.version < 1)) {
     error = persist::sectionFailed(kHeaderTag, kPackShortSection);
@@ -177,6 +176,9 @@ OSErr readProject(ScProject &project, Handle stream, int32_t flags) {
   if (error == noErr && !project.timeline) error = persist::sectionFailed(kTimelineTag, kPackShortSection);
   if (error == noErr && !project.projList) project.projList = NewHandle(0);
   if (error == noErr && !project.projList) error = memFullErr;
+  // Last: sections that are there but damaged are named before a missing
+  // end is.
+  if (error == noErr) error = CheckProjEnd(stream);
   DisposeHandle(fileMap);
   DisposeHandle(clipMap);
   return error;

@@ -465,13 +465,12 @@ LUMA_API OSErr LoadTimeline(Handle stream, Handle *timeline, TDB *base, Handle c
 LUMA_API void DisposeTimeline(Handle timeline);
 
 /* ---- The end of a project ------------------------------------------------------
-   A project saved whole ends with "PEND" holding the number of bytes
-   before it, so that a file cut anywhere, between two sections too, is
-   told from a whole one. */
+   A project saved whole ends with "PEND" (complete=1), so that a file cut
+   anywhere, between two sections too, is told from a whole one. */
 
 LUMA_API OSErr WriteProjEnd(Handle stream);
-/* 0 when the data ends with one "PEND" section that counts the bytes
-   before it; 10 otherwise. The read position is kept. */
+/* 0 when the data ends with the one "PEND" section; 10 otherwise. The read
+   position is kept. */
 LUMA_API OSErr CheckProjEnd(Handle stream);
 
 /* ---- Errors -------------------------------------------------------------------- */

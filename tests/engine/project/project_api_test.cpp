@@ -1,0 +1,346 @@
+// Projects built through the project API over real media read by our
+// importer: saved, loaded under new IDs and saved again to the same bytes;
+// moved and missing media; damaged project files refused without a crash,
+// a leak or a large allocation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/memory_hooks.hpp"
+#include "lumacore/file_types.h"
+#include "lumacore/plugin_discovery.h"
+#include "lumacore/project_api.h"
+#include "lumacore/project_file.h"
+#include "lumacore/rubber_bands.h"
+#include "media_writer.hpp"
+#include "platform/dialogs.hpp"
+#include "tests/engine/plugins/importer_host_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr TDB kBase{0, 30, 1};
+constexpr FourCC kTransitionType = LUMA_FOURCC('S', 'P', 'F', 'X');
+
+std::string contents(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void overwrite(const fs::path &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Live blocks of the memory manager: what a load that fails must give back.
+int32_t liveBlocks() {
+  int32_t blocks = luma::memory::globalZoneView().blockCount;
+  std::vector<luma::memory::ZoneView> zones(256);
+  const int32_t count = luma::memory::heapZoneViews(zones.data(), static_cast<int32_t>(zones.size()));
+  for (int32_t i = 0; i < std::min<int32_t>(count, 256); ++i) blocks += zones[static_cast<size_t>(i)].blockCount;
+  return blocks;
+}
+
+// The largest system allocation while it is installed.
+class LargestAllocation {
+ public:
+  LargestAllocation() { luma::memory::setAllocFailPredicate(&note, this); }
+  ~LargestAllocation() { luma::memory::setAllocFailPredicate(nullptr, nullptr); }
+  size_t bytes() const { return largest_; }
+
+ private:
+  static bool note(luma::memory::SystemAlloc, size_t bytes, void *self) {
+    auto &me = *static_cast<LargestAllocation *>(self);
+    me.largest_ = std::max(me.largest_, bytes);
+    return false;
+  }
+  size_t largest_ = 0;
+};
+
+class ProjectApi : public importertest::ImporterHost {
+ protected:
+  void SetUp() override {
+    ImporterHost::SetUp();
+    fs::create_symlink(UNCOMPRESSED_MODULE, root / "plug-ins" / "uncompressed.scx");
+    AddPlugins();
+    fs::create_directories(root / "media");
+    writeMedia(root / "media");
+    // A transition module as discovery files one: registered under its
+    // match name and kept registered by the test.
+    std::ofstream(root / "plug-ins" / "wipe.scx") << "module";
+    wipe_ = AddFile((root / "plug-ins" / "wipe.scx").c_str(), 0, 0, kTransitionType);
+    FileSubscribe(wipe_);
+    AddToMatchTable(wipe_, nullptr);
+  }
+  void TearDown() override {
+    for (ScProject *p : projects_) ScProjectDispose(p);
+    FileCancel(wipe_);
+    ImporterHost::TearDown();
+  }
+
+  static void writeMedia(const fs::path &folder) {
+    std::ofstream(folder / "tone.wav", std::ios::binary)
+        .write(reinterpret_cast<const char *>(
+                   media_test::waveFile(media_test::waveFormat(1, 2, 48000, 16), std::vector<uint8_t>(48000 * 4, 0))
+                       .data()),
+               48000 * 4 + 44);
+    media_test::AviSpec spec;
+    for (uint32_t i = 0; i < 90; ++i) spec.frames.push_back(media_test::dibRows(media_test::pattern(4, 3, i, true), 24, false));
+    const media_test::Bytes avi = media_test::aviFile(spec);
+    std::ofstream(folder / "clip.avi", std::ios::binary).write(reinterpret_cast<const char *>(avi.data()), avi.size());
+    const media_test::Bytes bmp = media_test::bmpFile(media_test::bitmapInfoHeader(4, 3, 24, 0, 0), {},
+                                                      media_test::dibRows(media_test::pattern(4, 3, 7, true), 24, false));
+    std::ofstream(folder / "still.bmp", std::ios::binary).write(reinterpret_cast<const char *>(bmp.data()), bmp.size());
+  }
+
+  ScProject *keep(ScProject *project) {
+    if (project) projects_.push_back(project);
+    return project;
+  }
+  void dispose(ScProject *&project) {
+    projects_.erase(std::remove(projects_.begin(), projects_.end(), project), projects_.end());
+    ScProjectDispose(project);
+    project = nullptr;
+  }
+
+  // A project with files, clips, a subclip, markers, a gain, and a timeline
+  // of every track kind with a transition, a key and envelopes.
+  ScProject *build(const fs::path &folder) {
+    ScProject *p = keep(ScProjectNew(&kBase));
+    OSErr status = 0;
+    const int16_t sound = ScProjectImportFile(p, (folder / "tone.wav").c_str(), 0, &status);
+    EXPECT_EQ(status, noErr);
+    const int16_t movie = ScProjectImportFile(p, (folder / "clip.avi").c_str(), 0, &status);
+    const int16_t still = ScProjectImportFile(p, (folder / "still.bmp").c_str(), 0, &status);
+    EXPECT_TRUE(sound > 0 && movie > 0 && still > 0);
+    const int32_t soundClip = ScProjectMakeClip(p, sound, 0);
+    const int32_t movieClip = ScProjectMakeClip(p, movie, 0);
+    const int32_t stillClip = ScProjectMakeClip(p, still, 0);
+    const int32_t sub = ScProjectMakeSubclip(p, movieClip, 30, 59);
+    EXPECT_GT(sub, 0);
+    EXPECT_EQ(ScProjectSetClipGain(p, soundClip, 250), noErr);
+    SetClipTitle(sub, "B");
+    ClipMarkerRequest marker{movieClip, kClipAddMarker, 45, nullptr};
+    ScSetClipMarker(&marker);
+    ScSetClipPosterFrame(12, movieClip, nullptr);
+
+    for (const int32_t type : {0xC000, 0xC000, 0x2000, 0x1000, 0x0080, 0x0080}) EXPECT_GE(ScProjectAddTrack(p, type), 0);
+    EXPECT_NE(ScProjectPlaceClip(p, kTrackVideoAB, 0, movieClip, 0), nullptr);
+    EXPECT_NE(ScProjectPlaceClip(p, kTrackVideoAB, 1, sub, 60), nullptr);
+    TrackItem *transition = ScProjectPlaceTransition(p, wipe_, 60, 90);
+    EXPECT_NE(transition, nullptr);
+    if (transition) transition->transBorderWidth = 2;
+    TrackItem *keyed = ScProjectPlaceClip(p, kTrackSuperimpose, 0, stillClip, 15);
+    EXPECT_NE(keyed, nullptr);
+    if (keyed) {
+      keyed->keyType = 1;  // chroma
+      keyed->keyColor = 0x0000FF00;
+      NewGainBand(keyed, keyed->end - keyed->start, 80, 100);  // opacity
+    }
+    TrackItem *voice = ScProjectPlaceClip(p, kTrackAudio, 0, soundClip, 0);
+    EXPECT_NE(voice, nullptr);
+    if (voice) {
+      NewGainBand(voice, voice->end - voice->start, 50, 100);
+      InsertPoint(15, 100, GetTrackGainBand(voice));
+      NewPanBand(voice, voice->end - voice->start, 50, 100);
+    }
+    EXPECT_NE(ScProjectPlaceClip(p, kTrackAudio, 1, movieClip, 30), nullptr);
+    // The place is taken.
+    EXPECT_EQ(ScProjectPlaceClip(p, kTrackAudio, 0, soundClip, 10), nullptr);
+    return p;
+  }
+
+  fs::path file(const std::string &name) const { return root / name; }
+
+  int16_t wipe_ = 0;
+  std::vector<ScProject *> projects_;
+};
+
+TEST_F(ProjectApi, SavesLoadsAndSavesAgainToTheSameBytes) {
+  ScProject *original = build(root / "media");
+  ASSERT_EQ(ScProjectSave(original, file("a.scp").c_str()), noErr);
+  std::vector<int32_t> before;
+  for (int32_t i = 0; i < ScProjectCountFiles(original); ++i) before.push_back(ScProjectFileAt(original, i));
+  for (int32_t i = 0; i < ScProjectCountClips(original); ++i) before.push_back(ScProjectClipAt(original, i));
+  dispose(original);
+
+  OSErr status = -1;
+  ScProject *loaded = keep(ScProjectLoad(file("a.scp").c_str(), 0, &status));
+  ASSERT_NE(loaded, nullptr) << ScProjectLastError();
+  EXPECT_EQ(status, noErr);
+  ASSERT_EQ(ScProjectSave(loaded, file("b.scp").c_str()), noErr);
+  EXPECT_EQ(contents(file("b.scp")), contents(file("a.scp")));
+
+  // New IDs, every reference among them. The transition's module is a file
+  // of the loaded project too, found by its match name.
+  ASSERT_EQ(ScProjectCountFiles(loaded), 4);
+  EXPECT_EQ(ScProjectFileAt(loaded, 3), wipe_);
+  std::vector<int32_t> loadedClips;
+  for (int32_t i = 0; i < ScProjectCountClips(loaded); ++i) loadedClips.push_back(ScProjectClipAt(loaded, i));
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(std::count(before.begin(), before.begin() + 3, ScProjectFileAt(loaded, i)), 0);
+  for (const int32_t clip : loadedClips) EXPECT_EQ(std::count(before.begin() + 3, before.end(), clip), 0);
+  Handle timeline = ScProjectTimeline(loaded);
+  ASSERT_EQ(CountTracks(timeline), 6);
+  const auto itemOf = [&](int32_t kind, int32_t index) {
+    return reinterpret_cast<const TrackItem *>(luma::loadField32<Ptr>(*GetTypeTrack(kind, index, timeline), 0));
+  };
+  const TrackItem *a = itemOf(kTrackVideoAB, 0);
+  EXPECT_NE(std::find(loadedClips.begin(), loadedClips.end(), a->clipID), loadedClips.end());
+  const int32_t parent = GetClipParent(a->clipID);
+  EXPECT_NE(std::find(loadedClips.begin(), loadedClips.end(), parent), loadedClips.end());
+  EXPECT_EQ(ScCountClipMarkers(parent), 13);
+  EXPECT_EQ(ScGetClipPosterFrame(parent, nullptr), 12);
+  EXPECT_EQ(ClipFile(a->clipID), ScProjectFileAt(loaded, 1));
+  EXPECT_EQ(ClipFile(itemOf(kTrackTransition, 0)->clipID), wipe_) << "the module found by its match name";
+  EXPECT_EQ(itemOf(kTrackTransition, 0)->transBorderWidth, 2);
+  EXPECT_EQ(itemOf(kTrackSuperimpose, 0)->keyType, 1);
+  EXPECT_EQ(HeightAtPoint(15, 100, GetTrackGainBand(itemOf(kTrackAudio, 0))), 100);
+  EXPECT_EQ(GetClipGain(GetClipParent(itemOf(kTrackAudio, 0)->clipID)), 250);
+}
+
+TEST_F(ProjectApi, AMovedMediaFolderIsFoundThroughALocateAnswer) {
+  ScProject *original = build(root / "media");
+  ASSERT_EQ(ScProjectSave(original, file("a.scp").c_str()), noErr);
+  dispose(original);
+  fs::rename(root / "media", root / "moved");
+  platform::ScriptedDialogs dialogs;
+  platform::ScopedDialogs installed(dialogs);
+  dialogs.scriptDialog(kLocateAnswerFound, {{kLocatePathItem, (root / "moved/tone.wav").string(), 0, true}});
+  OSErr status = -1;
+  ScProject *loaded = keep(ScProjectLoad(file("a.scp").c_str(), 0, &status));
+  ASSERT_NE(loaded, nullptr) << ScProjectLastError();
+  EXPECT_EQ(dialogs.dialogCalls().size(), 1u);
+  ASSERT_EQ(ScProjectCountFiles(loaded), 4);
+  for (int32_t i = 0; i < 3; ++i) {
+    char path[kFSSpecPathBytes];
+    GetFSSpecPath(ScProjectFileAt(loaded, i), path);
+    EXPECT_EQ(fs::path(path).parent_path(), root / "moved");
+    EXPECT_TRUE(GetFileContent(ScProjectFileAt(loaded, i)));
+  }
+  EXPECT_EQ(CountTrackItems(GetTypeTrack(kTrackAudio, 0, ScProjectTimeline(loaded))), 1);
+}
+
+TEST_F(ProjectApi, AMissingFileBecomesOfflineAndRoundTrips) {
+  ScProject *original = build(root / "media");
+  ASSERT_EQ(ScProjectSave(original, file("a.scp").c_str()), noErr);
+  dispose(original);
+  fs::remove(root / "media" / "tone.wav");
+  platform::ScriptedDialogs dialogs;
+  platform::ScopedDialogs installed(dialogs);
+  dialogs.scriptDialog(kLocateAnswerOffline);
+  ScProject *offline = keep(ScProjectLoad(file("a.scp").c_str(), 0, nullptr));
+  ASSERT_NE(offline, nullptr) << ScProjectLastError();
+  EXPECT_EQ(GetFileTypeID(ScProjectFileAt(offline, 0)), kOfflineFileType);
+  // Its clips and items stay, measured by what was saved of the file.
+  const Handle sound = GetTypeTrack(kTrackAudio, 0, ScProjectTimeline(offline));
+  ASSERT_EQ(CountTrackItems(sound), 1);
+  EXPECT_EQ(reinterpret_cast<const TrackItem *>(luma::loadField32<Ptr>(*sound, 0))->end, 31);
+  ASSERT_EQ(ScProjectSave(offline, file("b.scp").c_str()), noErr);
+
+  dialogs.scriptDialog(kLocateAnswerOffline);
+  ScProject *again = keep(ScProjectLoad(file("b.scp").c_str(), 0, nullptr));
+  ASSERT_NE(again, nullptr) << ScProjectLastError();
+  ASSERT_EQ(ScProjectSave(again, file("c.scp").c_str()), noErr);
+  EXPECT_EQ(contents(file("c.scp")), contents(file("b.scp")));
+}
+
+// Damaged project files: each is refused with a message that names a
+// section, without a crash, without keeping a block, and without any
+// allocation near what the damaged numbers ask for.
+class DamagedProjects : public ProjectApi {
+ protected:
+  void SetUp() override {
+    ProjectApi::SetUp();
+    ScProject *project = build(root / "media");
+    ASSERT_EQ(ScProjectSave(project, file("whole.scp").c_str()), noErr);
+    dispose(project);
+    whole_ = contents(file("whole.scp"));
+    // A first refused load fills the caches that stay (strings, tables).
+    refused(whole_.substr(0, whole_.size() / 2));
+  }
+
+  // Loads the bytes and expects them refused: the message names a section.
+  std::string refused(const std::string &bytes) {
+    overwrite(file("damaged.scp"), bytes);
+    platform::ScriptedDialogs dialogs;
+    platform::ScopedDialogs installed(dialogs);
+    OSErr status = noErr;
+    ScProject *project = keep(ScProjectLoad(file("damaged.scp").c_str(), kLoadFilesNoSearch, &status));
+    EXPECT_EQ(project, nullptr);
+    EXPECT_NE(status, noErr);
+    const std::string message = ScProjectLastError();
+    EXPECT_NE(message.find("section ["), std::string::npos) << message;
+    EXPECT_EQ(dialogs.calls().size(), 1u);
+    if (!dialogs.calls().empty()) {
+      EXPECT_EQ(dialogs.calls().front().text, message);
+    }
+    return message;
+  }
+
+  std::vector<size_t> sectionStarts() const {
+    std::vector<size_t> starts;
+    for (size_t at = whole_.find("\r\n["); at != std::string::npos; at = whole_.find("\r\n[", at + 1)) {
+      starts.push_back(at + 2);
+    }
+    return starts;
+  }
+
+  std::string whole_;
+};
+
+TEST_F(DamagedProjects, CutAtEverySectionBoundaryAndInside) {
+  const int32_t blocks = liveBlocks();
+  const std::vector<size_t> starts = sectionStarts();
+  ASSERT_GT(starts.size(), 30u);
+  for (const size_t start : starts) {
+    SCOPED_TRACE(whole_.substr(start, 6));
+    refused(whole_.substr(0, start));       // between two sections
+    refused(whole_.substr(0, start + 3));   // inside a header
+    refused(whole_.substr(0, start - 3));   // inside the last value
+  }
+  EXPECT_EQ(liveBlocks(), blocks);
+}
+
+TEST_F(DamagedProjects, SizesAndCountsOutOfRange) {
+  const int32_t blocks = liveBlocks();
+  // Counts are refused below 0 and past what the data holds; sizes of blocks
+  // the same, where -1 is the null block.
+  const std::vector<std::string> counts{"-1", "2147483648", "99999999", "-2147483648"};
+  const std::vector<std::string> sizes{"-2", "2147483648", "99999999"};
+  struct Row {
+    std::string field;  // a field of the text, up to and with its '='
+    std::string section;
+    const std::vector<std::string> &values;
+  };
+  const std::vector<Row> rows{{"[MRKC]\r\nmoremarkerscount=", "MRKC", counts},
+                              {"[ITMC]\r\nitems=", "ITMC", counts},
+                              {"[PJLN]\r\ncount=", "PJLN", counts},
+                              {"tracks=", "TLHD", counts},
+                              {"[GBND]\r\nrange=100\r\ncount=", "GBND", counts},
+                              {"fileH=", "CLIP", sizes},
+                              {"desc=", "PRJL", sizes},
+                              {"foldName=", "PRJL", sizes},
+                              {"prefHandle=", "FILE", sizes}};
+  LargestAllocation largest;
+  for (const Row &row : rows) {
+    for (const std::string &value : row.values) {
+      SCOPED_TRACE(row.field + value);
+      const size_t at = whole_.find(row.field);
+      ASSERT_NE(at, std::string::npos);
+      const size_t valueAt = at + row.field.size();
+      std::string damaged = whole_;
+      damaged.replace(valueAt, damaged.find("\r\n", valueAt) - valueAt, value + ",AB");
+      const std::string message = refused(damaged);
+      EXPECT_NE(message.find("[" + row.section + "]"), std::string::npos) << message;
+    }
+  }
+  EXPECT_LT(largest.bytes(), size_t{4} << 20);
+  EXPECT_EQ(liveBlocks(), blocks);
+}
+
+}  // namespace
