@@ -188,6 +188,21 @@ OSErr readProject(ScProject &project, Handle stream, int32_t flags) {
 
 void setLastError(std::string message) { lastError = std::move(message); }
 
+ScProject *loadFrom(Handle stream, int32_t flags, OSErr *status) {
+  ProjClearSectionError();
+  const TDB none{0, 1, 1};
+  ScProject *project = ScProjectNew(&none);
+  if (!project) {
+    *status = memFullErr;
+    return nullptr;
+  }
+  if ((*status = readProject(*project, stream, flags)) != noErr) {
+    release(project);
+    return nullptr;
+  }
+  return project;
+}
+
 }  // namespace luma::project
 
 using namespace luma::project;
@@ -223,7 +238,6 @@ ScProject *ScProjectLoad(const char *path, int32_t flags, OSErr *status) {
   setLastError("");
   result = paramErr;
   if (!path) return nullptr;
-  ProjClearSectionError();
   FileStream file(path, kProjBufRead);
   if ((result = file.error()) != noErr) {
     char text[400];
@@ -231,17 +245,8 @@ ScProject *ScProjectLoad(const char *path, int32_t flags, OSErr *status) {
     report(text);
     return nullptr;
   }
-  const TDB none{0, 1, 1};
-  ScProject *project = ScProjectNew(&none);
-  if (!project) {
-    result = memFullErr;
-    return nullptr;
-  }
-  if ((result = readProject(*project, file.stream(), flags)) != noErr) {
-    report(damageMessage(path, file.stream(), result));
-    release(project);
-    return nullptr;
-  }
+  ScProject *project = loadFrom(file.stream(), flags, &result);
+  if (!project) report(damageMessage(path, file.stream(), result));
   return project;
 }
 

@@ -42,7 +42,12 @@ OSErr listEntry(ScProject &project, int16_t type, int32_t clipID, int16_t fileID
   entry->type = type;
   entry->ID = clipID;
   entry->fileID = fileID;
-  if (type == kProjEntryFile) GetFSSpecPath(fileID, entry->filePath);
+  if (type == kProjEntryFile) {
+    // The entry shows the path when its field holds all of it.
+    char path[kFSSpecPathBytes];
+    GetFSSpecPath(fileID, path);
+    if (std::strlen(path) < sizeof entry->filePath) std::strcpy(entry->filePath, path);
+  }
   return PtrAndHand(entry.get(), project.projList, sizeof(ProjListEntry)) == noErr ? OSErr{noErr}
                                                                                    : OSErr{memFullErr};
 }

@@ -30,5 +30,9 @@ OSErr listEntry(ScProject &project, int16_t type, int32_t clipID, int16_t fileID
 void release(ScProject *project);
 // The message of the last load or save.
 void setLastError(std::string message);
+// The project read from a stream over a project file (ScProjectLoad's
+// work, also the fuzz target's); null with the status on failure. The
+// section error is cleared first.
+ScProject *loadFrom(Handle stream, int32_t flags, OSErr *status);
 
 }  // namespace luma::project

@@ -66,11 +66,11 @@ TEST_F(ProjectClips, LoadingGivesNewIDsAndTranslatesEveryReference) {
   ASSERT_GT(s, 0);
   ASSERT_GT(a, 0);
   for (const int32_t id : {m, s, a}) EXPECT_TRUE(id != master && id != sub && id != sound);
-  EXPECT_EQ(record(m).fileID, newA);
-  EXPECT_EQ(record(s).fileID, newA);
-  EXPECT_EQ(record(a).fileID, newB);
-  EXPECT_EQ(record(s).parentID, m);
-  EXPECT_EQ(record(m).childID, s);
+  EXPECT_EQ(+record(m).fileID, newA);
+  EXPECT_EQ(+record(s).fileID, newA);
+  EXPECT_EQ(+record(a).fileID, newB);
+  EXPECT_EQ(+record(s).parentID, m);
+  EXPECT_EQ(+record(m).childID, s);
   EXPECT_EQ(GetClipLink(m), a);
   EXPECT_EQ(GetClipLink(a), m);
   EXPECT_EQ(ClipRate(m), 50.0f);
@@ -84,9 +84,9 @@ TEST_F(ProjectClips, LoadingGivesNewIDsAndTranslatesEveryReference) {
   EXPECT_EQ(ScCountClipMarkers(m), 14);
   EXPECT_EQ(ScGetClipMarker(m, 12, nullptr), ScGetClipMarker(master, 12, nullptr));
   EXPECT_EQ(ScGetClipMarker(m, 13, nullptr), ScGetClipMarker(master, 13, nullptr));
-  EXPECT_EQ(record(m).users, record(master).users);
-  EXPECT_EQ(record(s).users, record(sub).users);
-  EXPECT_EQ(record(a).users, record(sound).users);
+  EXPECT_EQ(int{record(m).users}, int{record(master).users});
+  EXPECT_EQ(int{record(s).users}, int{record(sub).users});
+  EXPECT_EQ(int{record(a).users}, int{record(sound).users});
 }
 
 // A clip whose file was not loaded is not made; a clip naming it keeps 0.
@@ -110,7 +110,7 @@ TEST_F(ProjectClips, AClipOfASkippedFileIsNotMade) {
   EXPECT_EQ(LookupClip(5, clipMap), 0);
   const int32_t child = LookupClip(6, clipMap);
   ASSERT_GT(child, 0);
-  EXPECT_EQ(record(child).parentID, 0);
+  EXPECT_EQ(+record(child).parentID, 0);
   // The saved file record's size made no block that stays behind.
   EXPECT_EQ(luma::loadField32<Handle>(&record(child), offsetof(ClipRecord, fileH)), FindFile(file));
 }
@@ -129,15 +129,15 @@ TEST_F(ProjectClips, AVersion6ClipReadsWithoutLinks) {
   Handle clipMap = keep(NewHandle(0));
   ASSERT_EQ(loadAll(reading(text), clipMap, idMap({{1, file}}), 6), noErr);
   const ClipRecord &clip = record(LookupClip(3, clipMap));
-  EXPECT_EQ(clip.links.prevID, 0);
-  EXPECT_EQ(clip.links.nextID, 0);
-  EXPECT_EQ(clip.lockaspect, 1);
+  EXPECT_EQ(+clip.links.prevID, 0);
+  EXPECT_EQ(+clip.links.nextID, 0);
+  EXPECT_EQ(+clip.lockaspect, 1);
   EXPECT_STREQ(clip.title, "Old");
-  EXPECT_EQ(clip.vidMarkIn, -1);
-  EXPECT_EQ(clip.audMarkIn, 10);
-  EXPECT_EQ(clip.audMarkOut, 20);
-  EXPECT_EQ(clip.tdb.samp, 1);
-  EXPECT_EQ(clip.aspectcolor, 0) << "aspect colours come from CLPA alone";
+  EXPECT_EQ(+clip.vidMarkIn, -1);
+  EXPECT_EQ(+clip.audMarkIn, 10);
+  EXPECT_EQ(+clip.audMarkOut, 20);
+  EXPECT_EQ(+clip.tdb.samp, 1);
+  EXPECT_EQ(+clip.aspectcolor, 0) << "aspect colours come from CLPA alone";
 }
 
 // A clip saved with rate 0 counts its markers in an older unit: ×20, and
@@ -156,12 +156,12 @@ TEST_F(ProjectClips, OldUnitMarkersConvertIn64Bits) {
   Handle clipMap = keep(NewHandle(0));
   ASSERT_EQ(loadAll(reading(text), clipMap, idMap({{1, file}})), noErr);
   const ClipRecord &clip = record(LookupClip(3, clipMap));
-  EXPECT_EQ(clip.rate, 100.0f);
-  EXPECT_EQ(clip.markers[0], 2000);
-  EXPECT_EQ(clip.markers[1], 20 * 1048577 - 19 * 100);
-  EXPECT_EQ(clip.markers[2], -1);
+  EXPECT_EQ(+clip.rate, 100.0f);
+  EXPECT_EQ(+clip.markers[0], 2000);
+  EXPECT_EQ(+clip.markers[1], 20 * 1048577 - 19 * 100);
+  EXPECT_EQ(+clip.markers[2], -1);
   // 20 x 200000000 - 1900 does not fit 32 bits: it is held at the top.
-  EXPECT_EQ(clip.markers[3], INT32_MAX);
+  EXPECT_EQ(+clip.markers[3], INT32_MAX);
 }
 
 // Markers at or past the end of media that has become shorter move to its

@@ -105,9 +105,9 @@ TEST_F(ProjectFiles, AMissingFileBecomesOfflineAndRoundTrips) {
   EXPECT_FALSE(GetFileContent(static_cast<int16_t>(offline)));
   OfflineInfoRec info{};
   ASSERT_TRUE(GetFileOfflineInfo(static_cast<int16_t>(offline), &info));
-  EXPECT_EQ(info.fileType, kTestType);
-  EXPECT_EQ(info.info.video.value, 150);
-  EXPECT_EQ(info.info.video.scale, 25);
+  EXPECT_EQ(+info.fileType, kTestType);
+  EXPECT_EQ(+info.info.video.value, 150);
+  EXPECT_EQ(+info.info.video.scale, 25);
   EXPECT_EQ(std::string(info.folder), folder.string());
   TDB base{};
   GetFileTimeBase(static_cast<int16_t>(offline), &base, 0);

@@ -60,7 +60,7 @@ TEST_F(ProjectRecords, SmallSectionsHaveTheirText) {
   EXPECT_EQ(std::memcmp(&readHeader, &header, sizeof header), 0);
   TrimFileRec readTrim{};
   ASSERT_EQ(ReadSaveTrimFileRec(s, &readTrim), noErr);
-  EXPECT_EQ(readTrim.trimIn, 250);
+  EXPECT_EQ(int32_t{readTrim.trimIn}, 250);
   char path[kFSSpecPathBytes];
   ASSERT_EQ(ReadFileName(s, path), noErr);
   EXPECT_STREQ(path, "/media/a\\b.wav");
@@ -183,7 +183,7 @@ TEST_F(ProjectRecords, FilterListsFlattenAndUnpack) {
   const auto *out = reinterpret_cast<const FilterEntry *>(*unpacked);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(out[i].fileID, entries.at(i).fileID);
+    EXPECT_EQ(int16_t{out[i].fileID}, int16_t{entries.at(i).fileID});
     // The flag area after the sequence data's field.
     EXPECT_EQ(std::memcmp(reinterpret_cast<const char *>(&out[i]) + offsetof(FilterEntry, reserved),
                           reinterpret_cast<const char *>(&entries.at(i)) + offsetof(FilterEntry, reserved),
@@ -201,9 +201,9 @@ TEST_F(ProjectRecords, FilterListsFlattenAndUnpack) {
       DisposeHandle(after);
     }
   }
-  EXPECT_EQ(out[0].animate, 1);
-  EXPECT_EQ(out[0].flags, 0x1234);
-  EXPECT_EQ(out[1].shy, 1);
+  EXPECT_EQ(int{out[0].animate}, 1);
+  EXPECT_EQ(int32_t{out[0].flags}, 0x1234);
+  EXPECT_EQ(int{out[1].shy}, 1);
   DisposeHandle(unpacked);
 
   // A length that reaches past the block, an offset outside it, no end entry.
@@ -226,7 +226,7 @@ TEST_F(ProjectRecords, SectionDirectoryAddsWhereThereIsRoom) {
   EXPECT_EQ(AddToDir(dir, tag, 1, 100, 7), noErr);
   EXPECT_EQ(AddToDir(dir, tag, 2, 200, 8), noErr);
   EXPECT_EQ(AddToDir(dir, tag, 3, 300, 9), paramErr);  // no room: nothing written past the block
-  EXPECT_EQ(reinterpret_cast<const SectionDirHeader *>(*dir)->count, 2);
+  EXPECT_EQ(int32_t{reinterpret_cast<const SectionDirHeader *>(*dir)->count}, 2);
   EXPECT_EQ(GetChunkPos(dir, tag, 2), 200);
   EXPECT_EQ(GetChunkPos(dir, tag, 3), 0);
   EXPECT_EQ(GetChunkPos(dir, LUMA_FOURCC('X', 'X', 'X', 'X'), 1), 0);

@@ -123,10 +123,10 @@ TEST_F(ProjectTimeline, SavesLoadsAndSavesAgainToTheSameText) {
     return reinterpret_cast<const TrackItem *>(luma::loadField32<Ptr>(*GetTypeTrack(kind, index, loaded), 4 * n));
   };
   EXPECT_EQ(CountTrackItems(GetTypeTrack(kTrackAudio, 0, loaded)), 2);
-  EXPECT_EQ(itemOf(kTrackVideoAB, 0, 0)->holdEnd, 20);
-  EXPECT_EQ(itemOf(kTrackSuperimpose, 0, 0)->keyData, matte_);
+  EXPECT_EQ(int32_t{itemOf(kTrackVideoAB, 0, 0)->holdEnd}, 20);
+  EXPECT_EQ(int32_t{itemOf(kTrackSuperimpose, 0, 0)->keyData}, matte_);
   EXPECT_EQ(luma::loadField32<Handle>(itemOf(kTrackSuperimpose, 0, 0), offsetof(TrackItem, clipH)), FindClip(video_));
-  EXPECT_EQ(itemOf(kTrackTransition, 0, 0)->transCentre.x, 58);
+  EXPECT_EQ(int32_t{itemOf(kTrackTransition, 0, 0)->transCentre.x}, 58);
   const Handle gain = GetTrackGainBand(itemOf(kTrackAudio, 0, 0));
   ASSERT_NE(gain, nullptr);
   EXPECT_EQ(GetHandleSize(gain), 8 + 3 * 8);
@@ -150,10 +150,9 @@ TEST_F(ProjectTimeline, ItemsOfClipsNotLoadedAreLeftOut) {
   holdItemsOf(loaded);
   EXPECT_EQ(CountTrackItems(GetTypeTrack(kTrackVideoAB, 0, loaded)), 1);
   EXPECT_EQ(CountTrackItems(GetTypeTrack(kTrackAudio, 0, loaded)), 0);
-  EXPECT_EQ(reinterpret_cast<const TrackItem *>(luma::loadField32<Ptr>(*GetTypeTrack(kTrackSuperimpose, 0, loaded), 0))
-                ->keyData,
-            0)
-      << "the matte's file was not loaded";
+  const auto *keyed =
+      reinterpret_cast<const TrackItem *>(luma::loadField32<Ptr>(*GetTypeTrack(kTrackSuperimpose, 0, loaded), 0));
+  EXPECT_EQ(+keyed->keyData, 0) << "the matte's file was not loaded";
   DisposeTimeline(loaded);
 }
 
@@ -228,9 +227,9 @@ TEST_F(ProjectTimeline, TheProjectListKeepsItsFolders) {
   ASSERT_EQ(LoadProjList(reading(text), &loaded, idMap({{1, clip}}), idMap({{1, file}}), kProjVersion), noErr);
   ASSERT_EQ(GetHandleSize(loaded), static_cast<int32_t>(3 * sizeof(ProjListEntry)));
   const auto *entries = reinterpret_cast<const ProjListEntry *>(*loaded);
-  EXPECT_EQ(entries[0].ID, clip);
+  EXPECT_EQ(int32_t{entries[0].ID}, clip);
   EXPECT_STREQ(entries[0].comment, "note\r\nline");
-  EXPECT_EQ(entries[2].fileID, file);
+  EXPECT_EQ(int32_t{entries[2].fileID}, file);
   const Handle nested = luma::loadField32<Handle>(&entries[1], offsetof(ProjListEntry, foldItems));
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(GetHandleSize(nested), 0);

@@ -197,8 +197,8 @@ TEST_F(ProjectApi, SavesLoadsAndSavesAgainToTheSameBytes) {
   EXPECT_EQ(ScGetClipPosterFrame(parent, nullptr), 12);
   EXPECT_EQ(ClipFile(a->clipID), ScProjectFileAt(loaded, 1));
   EXPECT_EQ(ClipFile(itemOf(kTrackTransition, 0)->clipID), wipe_) << "the module found by its match name";
-  EXPECT_EQ(itemOf(kTrackTransition, 0)->transBorderWidth, 2);
-  EXPECT_EQ(itemOf(kTrackSuperimpose, 0)->keyType, 1);
+  EXPECT_EQ(int{itemOf(kTrackTransition, 0)->transBorderWidth}, 2);
+  EXPECT_EQ(int{itemOf(kTrackSuperimpose, 0)->keyType}, 1);
   EXPECT_EQ(HeightAtPoint(15, 100, GetTrackGainBand(itemOf(kTrackAudio, 0))), 100);
   EXPECT_EQ(GetClipGain(GetClipParent(itemOf(kTrackAudio, 0)->clipID)), 250);
 }
@@ -239,7 +239,7 @@ TEST_F(ProjectApi, AMissingFileBecomesOfflineAndRoundTrips) {
   // Its clips and items stay, measured by what was saved of the file.
   const Handle sound = GetTypeTrack(kTrackAudio, 0, ScProjectTimeline(offline));
   ASSERT_EQ(CountTrackItems(sound), 1);
-  EXPECT_EQ(reinterpret_cast<const TrackItem *>(luma::loadField32<Ptr>(*sound, 0))->end, 31);
+  EXPECT_EQ(int32_t{reinterpret_cast<const TrackItem *>(luma::loadField32<Ptr>(*sound, 0))->end}, 31);
   ASSERT_EQ(ScProjectSave(offline, file("b.scp").c_str()), noErr);
 
   dialogs.scriptDialog(kLocateAnswerOffline);
