@@ -10,6 +10,9 @@ foreach(module IN LISTS project_modules)
     list(APPEND project_sources ${folder}/${source})
   endforeach()
 endforeach()
+# The reader asks no range queries of tracks; their source uses ranges that
+# clang 14 cannot compile against the standard library of GCC 12.
+list(FILTER project_sources EXCLUDE REGEX "track_ranges\\.cpp$")
 luma_fuzz(project_fuzz SOURCES project_fuzz.cpp ${project_sources})
 if(SCENDRA_FUZZ)
   target_link_libraries(project_fuzz PRIVATE Threads::Threads ${CMAKE_DL_LIBS})

@@ -34,6 +34,7 @@ struct StreamState {
   OSErr error;          // the first failure; it sticks
   Handle saveClips;     // write streams: the lists that number saved IDs
   Handle saveFiles;     // (SetProjBufSaveLists), the caller's; or null
+  struct SaveNumbering *numbering;  // their index (save_numbering.hpp), or null
 };
 
 struct SectionEntry {

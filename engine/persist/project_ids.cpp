@@ -16,7 +16,13 @@ using luma::persist::shortsOf;
 extern "C" {
 
 int32_t LookupClip(int32_t savedID, Handle map) {
-  for (const IDMapPair &pair : pairsOf(map)) {
+  const auto pairs = pairsOf(map);
+  // Projects saved by this engine number their IDs 1, 2, ... in the order
+  // they are loaded, so the pair is usually found where its number says.
+  if (savedID > 0 && static_cast<size_t>(savedID) <= pairs.size() && pairs[savedID - 1].savedID == savedID) {
+    return pairs[savedID - 1].newID;
+  }
+  for (const IDMapPair &pair : pairs) {
     if (pair.savedID == savedID) return pair.newID;
   }
   return 0;

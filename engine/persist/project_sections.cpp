@@ -1,8 +1,6 @@
 // Runs of sections, the section that failed, bounded counts and ID lists.
 #include "engine/persist/project_sections.hpp"
 
-#include <algorithm>
-
 #include "engine/persist/proj_stream.hpp"
 #include "engine/persist/record_descriptor.hpp"
 #include "engine/persist/sections.hpp"
@@ -59,29 +57,6 @@ bool countFits(Handle stream, int64_t count, int64_t minBytesEach, int64_t cap) 
   if (!state || count < 0 || count > cap) return false;
   const int64_t left = state->dataEnd - (state->bufferStart + state->position);
   return count * minBytesEach <= left;
-}
-
-namespace {
-
-template <typename ID>
-ID positionIn(std::span<const ID> ids, ID id) {
-  if (id == 0) return 0;
-  const auto at = std::ranges::find(ids, id);
-  return at == ids.end() ? ID{0} : static_cast<ID>(at - ids.begin() + 1);
-}
-
-}  // namespace
-
-int32_t savedClipID(Handle stream, int32_t clipID) {
-  const StreamState *state = streamState(stream);
-  if (!state || !state->saveClips) return clipID;
-  return positionIn<int32_t>(longsOf(state->saveClips), clipID);
-}
-
-int16_t savedFileID(Handle stream, int16_t fileID) {
-  const StreamState *state = streamState(stream);
-  if (!state || !state->saveFiles) return fileID;
-  return positionIn<int16_t>(shortsOf(state->saveFiles), fileID);
 }
 
 std::span<int32_t> longsOf(Handle list) { return entriesOf<int32_t>(list); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/persist/save_numbering.hpp"
 #include "lumacore/packing.h"
 #include "lumacore/project_file.h"
 
@@ -63,12 +64,6 @@ OSErr readNextRecord(Handle stream, const RecordDescriptor &d, void *record, int
 // A count read from the data is usable when it is 0 ... cap and the bytes
 // that remain in the stream hold at least minBytesEach for each.
 bool countFits(Handle stream, int64_t count, int64_t minBytesEach, int64_t cap);
-
-// The ID that a write stream saves for a live clipID or fileID: its
-// position in the stream's save list (from 1; 0 when not listed), or the ID
-// itself without a list (SetProjBufSaveLists).
-int32_t savedClipID(Handle stream, int32_t clipID);
-int16_t savedFileID(Handle stream, int16_t fileID);
 
 // The entries of Handles of longs, shorts and ID pairs (empty for null).
 std::span<int32_t> longsOf(Handle list);
