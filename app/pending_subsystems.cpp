@@ -9,12 +9,10 @@ void PollenShutdown() {}
 void InstallLX40StamenSuites() {}
 void createDitherWorlds() {}
 bool createIconWorlds() { return true; }
-void InitProjectSettings() {}
 void createPalettes() {}
 void createEditingPalettes() {}
 void openNewProject() {}
 void showOpenProjectDialog() {}
-void addUtilityRoutines(UtilityRecord &) {}
 void chooseDeviceControl() {}
 void releaseClipRegistry() {}
 void releaseDeviceControl() {}

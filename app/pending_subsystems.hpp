@@ -27,8 +27,6 @@ void InstallLX40StamenSuites();
 void createDitherWorlds();
 // The four icon worlds; false when one of them cannot be made.
 bool createIconWorlds();
-// Project settings.
-void InitProjectSettings();
 // The permanent palettes (the navigation, commands and history palettes,
 // then the effects, video, audio, effect-controls and status palettes).
 void createPalettes();
@@ -36,10 +34,6 @@ void createEditingPalettes();
 // The start-up action's windows: a new project, the open-project dialog.
 void openNewProject();
 void showOpenProjectDialog();
-// The utility record's routines of motion (DistortPolygon, MapPolyToPoly,
-// DistortFixed, FixedToFixed), keying (DoImageKey) and the program's 3 x 3
-// convolution: left null until those modules exist.
-void addUtilityRoutines(UtilityRecord &record);
 // The main frame's work at start-up (the device control named in the
 // preferences) and when it closes.
 void chooseDeviceControl();

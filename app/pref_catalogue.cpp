@@ -11,6 +11,7 @@
 #include "lumacore/files.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/project_settings.h"
 #include "lumacore/time.h"
 
 namespace scendra {
@@ -130,7 +131,7 @@ void loadSettingsRecords(int32_t file) {
       settings_image::loadSettingsImage(items, held);
       continue;
     }
-    const Handle made = ScNewHandleClear(settings_image::kBlockBytes);
+    const Handle made = ScNewHandleClear(static_cast<int32_t>(sizeof(ProjectSettings)));
     if (made != nullptr && settings_image::loadSettingsImage(items, made))
       SetAGlobal(slot, reinterpret_cast<intptr_t>(made));
     else

@@ -38,6 +38,7 @@
 #include "lumacore/pixel_copy.h"
 #include "lumacore/plugin_discovery.h"
 #include "lumacore/ppix.h"
+#include "lumacore/project_settings.h"
 #include "lumacore/record_module_host.h"
 #include "lumacore/resources.h"
 #include "lumacore/worker_threads.h"
@@ -349,7 +350,7 @@ int32_t StartUp(const std::string &commandLine) {
   SetAGlobal(kSlotMaxTimeline, config::readNumber(config::kMaxTimeline));
   SetAGlobal(kSlotVFWWatchTimer, config::readNumber(config::kVFWWatchTimer));
   makeScratchBlocks();
-  pending::InitProjectSettings();
+  InitProjectSettings();
 
   showSplashStatus(4);
   pending::createDitherWorlds();

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 
-#include "app/pending_subsystems.hpp"
 #include "engine/audio/resampler_state.hpp"
 #include "lumacore/audio_samples.h"
 #include "lumacore/globals.h"
+#include "lumacore/image_kernels.h"
+#include "lumacore/keys.h"
 #include "lumacore/memory.h"
+#include "lumacore/motion.h"
 #include "lumacore/pixel_copy.h"
 
 namespace scendra {
@@ -35,14 +37,19 @@ bool buildUtilityRecord() {
   if (record == nullptr) return false;
   record->count = kUtilityRoutineCount;
   record->bn_StretchBits = bn_StretchBits;
+  record->DistortPolygon = DistortPolygon;
+  record->MapPolyToPoly = MapPolyToPoly;
   record->StretchAudio = StretchAudio;
   record->AudioMix = AudioMix;
   record->AudioSum = AudioSum;
   record->AudioLimit = AudioLimit;
+  record->DistortFixed = DistortFixed;
+  record->FixedToFixed = FixedToFixed;
   record->DoResample = DoResample;
   record->DoAudioMunge = DoAudioMunge;
   record->mapChannels = mapChannels;
-  pending::addUtilityRoutines(*record);
+  record->DoImageKey = DoImageKey;
+  record->convolve3x3 = Convolve3x3;
   SetAGlobal(kSlotUtilityRecord, reinterpret_cast<intptr_t>(record));
   return GetAGlobal(kSlotMainFrameBlock) != 0;
 }

@@ -12,6 +12,7 @@
 #include "lumacore/audio_samples.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/project_settings.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ void setUpEngine() {
 void useQuality(int32_t quality) {
   auto settings = reinterpret_cast<Handle>(GetAGlobal(kSlotProjectSettings));
   if (settings == nullptr) {
-    settings = ScNewHandleClear(1966);
+    settings = ScNewHandleClear(static_cast<int32_t>(sizeof(ProjectSettings)));
     SetAGlobal(kSlotProjectSettings, reinterpret_cast<intptr_t>(settings));
   }
-  std::memcpy(*settings + 1149, &quality, sizeof quality);
+  reinterpret_cast<ProjectSettings *>(*settings)->audio.resampleQ = quality;
 }
 
 // Music-like stereo sound: two tones and some noise.

@@ -2,49 +2,23 @@
 // processors, in megapixels per second beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <fstream>
-#include <random>
-#include <string>
 #include <vector>
 
 #include "engine/video/pixel_copy_bands.hpp"
 #include "engine/video/pixel_scale.hpp"
 #include "engine/video/ppix_header.hpp"
-#include "lumacore/globals.h"
-#include "lumacore/memory.h"
 #include "lumacore/pixel_copy.h"
 #include "lumacore/worker_threads.h"
+#include "pixel_bench_support.hpp"
 
 namespace {
+
+using bench::usePool;
 
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 constexpr int64_t kFramePixels = int64_t{kWidth} * kHeight;
 
-// The engine set up once, and the worker pool for the processors asked.
-void usePool(int processors) {
-  static const bool ready = [] {
-    InitMemoryMgr();
-    SetupGlobals();
-    return true;
-  }();
-  (void)ready;
-  static const std::string config = "/tmp/scendra-pixel-bench-" + std::to_string(getpid()) + ".ini";
-  std::ofstream(config) << "[override]\nNumCPUs=" << processors << "\n";
-  SetAGlobal(kSlotConfigPath, reinterpret_cast<intptr_t>(config.c_str()));
-  InitMP();
-}
-
-PPix frame(int32_t width, int32_t height) {
-  const LRect bounds{0, 0, width, height};
-  PPix pix = ppixNew(&bounds);
-  std::mt19937 rng(7);
-  auto *p = static_cast<uint32_t *>(ppixGetPixels(pix));
-  for (int64_t i = 0; i < int64_t{width} * height; ++i) p[i] = rng();
-  return pix;
-}
 
 // Megapixels of source frames handled per second of wall time (the workers'
 // time does not show in the calling thread's processor time).
@@ -66,7 +40,7 @@ void BM_Memcpy(benchmark::State &state) {
 
 void copyBench(benchmark::State &state, int32_t dstWidth, int32_t dstHeight, int32_t flags) {
   usePool(static_cast<int>(state.range(0)));
-  PPix src = frame(kWidth, kHeight), dst = frame(dstWidth, dstHeight);
+  PPix src = bench::noiseFrame(kWidth, kHeight), dst = bench::noiseFrame(dstWidth, dstHeight);
   for (auto _ : state) {
     ppixCopy(src, dst, nullptr, nullptr, flags, nullptr);
     benchmark::ClobberMemory();
@@ -87,7 +61,7 @@ void BM_InterpolatedScaleDouble(benchmark::State &state) { copyBench(state, 2 * 
 // larger buffer, row by row.
 void BM_PlainCopyRows(benchmark::State &state) {
   usePool(static_cast<int>(state.range(0)));
-  PPix src = frame(kWidth, kHeight), dst = frame(kWidth + 64, kHeight + 64);
+  PPix src = bench::noiseFrame(kWidth, kHeight), dst = bench::noiseFrame(kWidth + 64, kHeight + 64);
   const LRect to{32, 32, 32 + kWidth, 32 + kHeight};
   for (auto _ : state) {
     ppixCopy(src, dst, nullptr, &to, 0, nullptr);
@@ -104,7 +78,7 @@ void BM_PlainCopyRows(benchmark::State &state) {
 // the worker threads as the copy runs them.
 void BM_FastScaleDouble(benchmark::State &state) {
   usePool(static_cast<int>(state.range(0)));
-  PPix src = frame(kWidth, kHeight), dst = frame(2 * kWidth, 2 * kHeight);
+  PPix src = bench::noiseFrame(kWidth, kHeight), dst = bench::noiseFrame(2 * kWidth, 2 * kHeight);
   const luma::video::PixView s = luma::video::pixView(src), d = luma::video::pixView(dst);
   const uint32_t xStep = luma::video::scale::fastStep(kWidth, 2 * kWidth);
   const uint32_t yStep = luma::video::scale::fastStep(kHeight, 2 * kHeight);
@@ -125,7 +99,7 @@ void BM_FastScaleDouble(benchmark::State &state) {
 
 void BM_Convert32To16(benchmark::State &state) {
   usePool(static_cast<int>(state.range(0)));
-  PPix src = frame(kWidth, kHeight);
+  PPix src = bench::noiseFrame(kWidth, kHeight);
   std::vector<uint16_t> out(kFramePixels);
   for (auto _ : state) {
     DepthCon32To16(ppixGetPixels(src), out.data(), kWidth, kHeight, kWidth * 4, kWidth * 2);

@@ -21,6 +21,7 @@
 #include "lumacore/files.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/project_settings.h"
 
 namespace {
 
@@ -60,18 +61,30 @@ uint64_t le(const std::string &bytes, size_t at, int width) {
 
 void checkSettingsBlock(int32_t file) {
   using namespace scendra::settings_image;
-  Handle block = NewHandleClear(kBlockBytes);
+  Handle block = NewHandleClear(static_cast<int32_t>(sizeof(ProjectSettings)));
   require(block != nullptr);
   Items items(file);
   const bool loaded = loadSettingsImage(items, block);
-  for (size_t i = 0; i < kBlockFields.size(); ++i) {
-    const Handle data = luma::loadField32<Handle>(*block, kBlockFields[i]);
+  for (int32_t i = 0; i < kSettingsPrivateBlockCount; ++i) {
+    const Ptr data = psetGetPrivateBlock(block, i);
     require(loaded || data == nullptr);
-    if (data != nullptr) require(items.storedLength(dataItem(i)) == GetHandleSize(data));
-    DisposeHandle(data);
+    if (data != nullptr) require(items.storedLength(dataItem(i)) == GetPtrSize(data));
   }
-  require(luma::loadField32<Handle>(*block, kRunHandleField) == nullptr);
-  DisposeHandle(block);
+  // What was loaded is what is saved: the image read back packs to the
+  // bytes stored, but for zeros in the pointer fields, the path's last
+  // byte and the areas that are never kept.
+  uint8_t image[kSettingsImageBytes];
+  require(psetPackSettingsImage(block, image) == noErr);
+  uint8_t stored[kSettingsImageBytes] = {};
+  if (loaded) require(items.read(kRecordItem, stored, kSettingsImageBytes));
+  const auto kept = [](size_t at) {
+    for (const size_t pointer : {12, 61, 1307, 53, 1163})
+      if (at >= pointer && at < pointer + 4) return false;
+    return (at >= 4 && at < 1130) || (at >= 1132 && at < 1343) || (at >= 1403 && at < 1415) ||
+           (at >= 1417 && at < 1691 && at != 1417 + 6 + 259);
+  };
+  for (size_t at = 0; at < sizeof image; ++at) require(image[at] == (kept(at) ? stored[at] : 0));
+  psetDisposeProjectSettings(block);
 }
 
 }  // namespace

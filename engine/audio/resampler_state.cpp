@@ -6,15 +6,10 @@
 
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/project_settings.h"
 
 namespace luma::audio {
 namespace {
-
-// The audio record of the settings block starts at 1132: subtype,
-// audrate, audsamplesize (4 bytes each), audstereo (1), interleave (4),
-// then resampleQ (4) and dither (1).
-constexpr int32_t kResampleQualityOffset = 1149;
-constexpr int32_t kDitherOffset = 1153;
 
 Ptr mainFrameBlock() {
   auto block = reinterpret_cast<Ptr>(GetAGlobal(kSlotMainFrameBlock));
@@ -73,11 +68,10 @@ bool reserveValues(int16_t *&buffer, size_t &capacity, size_t count) {
 }
 
 ResampleSettings projectResampleSettings() {
-  const auto settings = reinterpret_cast<Handle>(GetAGlobal(kSlotProjectSettings));
-  if (settings == nullptr || *settings == nullptr || GetHandleSize(settings) <= kDitherOffset) return {0, false};
-  int32_t quality = 0;
-  std::memcpy(&quality, *settings + kResampleQualityOffset, sizeof quality);
-  return {quality, (*settings)[kDitherOffset] != 0};
+  const Handle block = psetGetGlobalSetting();
+  if (block == nullptr) return {0, false};
+  const SettingsAudio &audio = reinterpret_cast<const ProjectSettings *>(*block)->audio;
+  return {audio.resampleQ, audio.dither != 0};
 }
 
 }  // namespace luma::audio

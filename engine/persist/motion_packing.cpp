@@ -1,45 +1,18 @@
 // Motion settings as text in a memory Handle: a "MOT5" header section and
-// one "MOPT" section per point.
+// one "MOPT" section per point, with the records and descriptor texts of
+// lumacore/motion.h.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "engine/persist/record_descriptor.hpp"
 #include "lumacore/memory.h"
+#include "lumacore/motion.h"
 
 namespace {
 
 using luma::persist::RecordDescriptor;
 using luma::persist::sizesFromOffsets;
-
-#pragma pack(push, 1)
-struct MotionHeader {
-  uint32_t colr;  // fill colour, 0x00BBGGRR
-  int16_t smooth;
-  int16_t fillA;
-  int16_t smoothMethod;
-  int16_t count;  // points that follow
-};
-struct MotionPoint {
-  int16_t spot[2];
-  int16_t hasfrac;
-  int16_t zoom;
-  int16_t motionMethod;
-  int16_t time;
-  int16_t delay;
-  int16_t rot;
-  uint8_t fracH;
-  uint8_t fracV;
-  int16_t spotfrac[2];
-  int32_t ratio;
-  uint32_t code;
-  int16_t dest[8];
-};
-#pragma pack(pop)
-static_assert(sizeof(MotionHeader) == 12 && offsetof(MotionHeader, count) == 10, "motion header");
-static_assert(sizeof(MotionPoint) == 46 && offsetof(MotionPoint, fracH) == 16 && offsetof(MotionPoint, ratio) == 22 &&
-                  offsetof(MotionPoint, dest) == 30,
-              "motion point");
 
 constexpr auto kHeaderSizes = sizesFromOffsets<5>(
     {offsetof(MotionHeader, colr), offsetof(MotionHeader, smooth), offsetof(MotionHeader, fillA),
@@ -53,10 +26,9 @@ constexpr auto kPointSizes = sizesFromOffsets<13>(
      offsetof(MotionPoint, dest)},
     sizeof(MotionPoint));
 
-constexpr RecordDescriptor kHeader{LUMA_FOURCC('M', 'O', 'T', '5'), "LS4", "colr,smooth,fillA,smoothMethod,count",
+constexpr RecordDescriptor kHeader{kMotionHeaderTag, LUMA_MOTION_HEADER_TYPES, LUMA_MOTION_HEADER_NAMES,
                                    kHeaderSizes.data()};
-constexpr RecordDescriptor kPoint{LUMA_FOURCC('M', 'O', 'P', 'T'), "S[2]S6C2S[2]LTS[8]",
-                                  "spot,hasfrac,zoom,motionMethod,time,delay,rot,fracH,fracV,spotfrac,ratio,code,dest",
+constexpr RecordDescriptor kPoint{kMotionPointTag, LUMA_MOTION_POINT_TYPES, LUMA_MOTION_POINT_NAMES,
                                   kPointSizes.data()};
 
 constexpr int32_t kHeaderBytes = sizeof(MotionHeader);

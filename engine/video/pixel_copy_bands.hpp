@@ -15,8 +15,10 @@ namespace luma::video {
 
 // Scratch blocks of the calling thread, kept and reused from one call to the
 // next so that no frame allocates. Each use has its own block, since one
-// copy may hold a mask while its bands work in their own scratch.
-enum class ScratchUse { Mask, Staging, Bands, Count };
+// copy may hold a mask while its bands work in their own scratch. The keys
+// keep their tags (when the caller gives no mask), the smoothing's marks
+// and softened pixels, and a picture copied before a kernel reads it.
+enum class ScratchUse { Mask, Staging, Bands, KeyTags, KeyMarks, KeyPixels, KernelSource, Count };
 // A block of at least `words` 32-bit words (contents undefined); empty when
 // memory runs out.
 std::span<uint32_t> threadScratch(ScratchUse use, size_t words);

@@ -328,6 +328,113 @@ def avis():
     return seeds
 
 
+def motion_point(x, y, time, zoom=100, rot=0, delay=0, method=0, dest=(0,) * 8, code=0x54595443, ratio=0xC000):
+    return struct.pack("<8h2b2hiI8h", x, y, 0, zoom, method, time, delay, rot, 0, 0, 0, 0, ratio, code, *dest)
+
+
+def motions():
+    def frame(block, time=50, duration=100, flags=0, aspect=0x00010001, size=(40, 30, 32, 24)):
+        p = Provider().int32(time).int32(duration).integral(flags, 0, 0xFFFF).integral(aspect, 0, 0xFFFFFFFF)
+        for side in size:
+            p.integral(side, 1, 40)
+        return p.boolean(False).bytes(block).data()
+
+    def header(count, smooth=0, method=0, fill_a=0, colr=0x00203040):
+        return struct.pack("<I4h", colr, smooth, fill_a, method, count)
+
+    two = [motion_point(10, 10, 0, method=1), motion_point(70, 50, 1000, zoom=150, rot=90)]
+    turned = [motion_point(40, 30, 0, rot=30, delay=100, dest=(-4, -3, 4, -3, 6, 5, -6, 5)),
+              motion_point(20, 15, 600, zoom=40, method=2, code=0),
+              motion_point(60, 45, 1000, zoom=250, rot=-45)]
+    quad = Provider().int32(0).int32(100).integral(0, 0, 0xFFFF).integral(0x00010001, 0, 0xFFFFFFFF)
+    for side in (40, 30, 32, 24):
+        quad.integral(side, 1, 40)
+    quad.boolean(True)
+    for corner in ((0, 0), (32, 0), (32, 24), (0, 24), (5, 2), (38, 9), (30, 29), (1, 20)):
+        quad.int32(corner[0] << 16).int32(corner[1] << 16)
+    return {
+        "two-points-eased": frame(header(2) + b"".join(two)),
+        "smoothed-delay-distortion": frame(header(3, smooth=1, method=2) + b"".join(turned), time=-30,
+                                           flags=0x0100),
+        "half-width-mirrored": frame(header(2, smooth=1, method=0) + b"".join(two), time=180, flags=0x0400,
+                                     aspect=0x00020001),
+        "count-past-the-block": frame(header(9) + two[0]),
+        "no-points-fill-a": frame(header(0, fill_a=1)),
+        "corners": quad.data(),
+    }
+
+
+def settings_images():
+    """The settings fuzz target: a kind byte, then a 1966-byte image."""
+    def fourcc(text):
+        return int.from_bytes(text.encode(), "big")
+
+    def record(codes, values):
+        out = b""
+        for code, value in zip(codes, values):
+            out += struct.pack("<B", value) if code == "C" else struct.pack("<i" if value < 0 else "<I", value)
+        return out
+
+    def image(standard):
+        scale, samp, fmt, length, width, height = standard
+        general = record("LLYLLLLLLLCLLY", [fourcc("AVIV"), fourcc("????"), 0, samp, scale, fmt, length,
+                                            1, 1, 1, 1, 0, 0, 0])
+        video = record("LYLLLLLLLCLLL", [fourcc("rpza"), 0, width, height, samp, scale, 100, 16, 0, 1, 0,
+                                         0x10001, 0]) + bytes(1024)
+        audio = record("LLLCLLCCLLY", [fourcc("RAW "), 44100, 1, 1, 3, 0, 0, 0, 3, 1, 0])
+        rate = record("LLLCCLL", [1000, 5, 1, 0, 0, 0, 0])
+        keys = record("LCCCCLL", [15, 0, 0, 0, 0, 0, 0])
+        capture = record("LLLLLLCCCCCCCCCLLLLLLCYLL",
+                         [fourcc("AVIV"), fourcc("????"), scale, samp, width, height, 1, 1, 0, 1, 0, 0, 0, 1, 1,
+                          5, 600, 0, fourcc("RAW "), 44100, 1, 1, 0, 0, 0])
+        info = record("LLLLLL", [0, fourcc("XxXx"), 0, 0x7FFF0001, 4, -1])
+        data = bytes(4) + general + video + bytes(2) + audio + rate + keys + bytes(12) + bytes(32) + capture + info
+        assert len(data) == 1343
+        return data + bytes(1966 - len(data))
+
+    ntsc = image((2997, 100, 0x4001E, 10800000, 640, 480))
+    pal = image((25, 1, 0x20019, 90000, 768, 576))
+    damaged = bytearray(image((0, -1, 0, 0, 5000, -7)))
+    damaged[85:89] = struct.pack("<i", 24)        # depth
+    damaged[81:85] = struct.pack("<i", 150)       # quality
+    damaged[1136:1140] = struct.pack("<i", 0)     # audrate
+    damaged[4:8] = struct.pack("<I", fourcc("GONE"))
+    return {"ntsc-movie": bytes([2]) + ntsc, "pal-project": bytes([1]) + pal,
+            "damaged-audio-clip": bytes([0x84]) + bytes(damaged), "zeros-custom": bytes([5]) + bytes(1966)}
+def key_items():
+    """An item's key settings (169 bytes, the key fields at their offsets),
+    a convolution kernel, then the sizes, switches and values the keys
+    target takes, and a few pixels."""
+    def item(key_type, settings, params=(0, 0, 0, 0), corners=(0, 0, 117, 0, 117, 87, 0, 87), matte=-1,
+             colour=0x0028DC32):
+        record = bytearray(169)
+        struct.pack_into("<iI4hh8i", record, 22, colour, settings, *params, key_type, *corners)
+        struct.pack_into("<i", record, 141, matte)
+        return bytes(record)
+
+    def seed(record, kernel, opacity, sizes, switches, gamma, mode, radius, fields, pixels):
+        p = Provider().bytes(record).bytes(struct.pack("<11h", *kernel)).int32(opacity)
+        for side in sizes:
+            p.integral(side, 1, 24)
+        for switch in switches:
+            p.boolean(switch)
+        p.int32(gamma).int32(mode).integral(radius, -100, 40000).boolean(fields)
+        return p.bytes(pixels).data()
+
+    blur = (0, 1, 0, 1, 2, 1, 0, 1, 0, 0, 6)
+    generic = (1, -2, 3, 4, 5, 6, -7, 8, 9, 3, 7)
+    pixels = bytes((i * 37 + 11) % 256 for i in range(400))
+    seeds = {}
+    for key_type in range(15):
+        settings = 30 | 50 << 8 | 60 << 16 | 180 << 24
+        seeds["type-%d" % key_type] = seed(item(key_type, settings), blur, 65535, (9, 5, 9, 5, 9, 5),
+                                           (True, False, False), 20, 97, 16, False, pixels)
+        seeds["type-%d-finished" % key_type] = seed(
+            item(key_type, settings, (2, 1, key_type % 2, key_type % 3 == 0), (4, 3, 112, 1, 114, 84, 2, 86)),
+            generic, 40000, (17, 12, 13, 15, 17, 12), (True, True, True), -10, 98, 40, True, pixels)
+    return seeds
+
+
 def plugin_reports():
     """Records as compiler and record modules leave them: names that fill
     their fields, values out of range, audio lists with requests."""
@@ -426,6 +533,9 @@ def main():
     write("wave_fuzz", waves())
     write("bmp_fuzz", bmps())
     write("avi_fuzz", avis())
+    write("motion_fuzz", motions())
+    write("settings_fuzz", settings_images())
+    write("keys_fuzz", key_items())
     write("plugin_reports_fuzz", plugin_reports())
     write("packing_fuzz", record_texts())
     write("settings_stream_fuzz", settings_streams())

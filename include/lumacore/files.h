@@ -40,6 +40,7 @@ enum {
   openErr = -23,          /* open failure without a more precise cause */
   nsvErr = -35,           /* no such volume or device */
   ioErr = -36,            /* input/output error */
+  dskFulErr = -34,        /* no room left on the volume */
   eofErr = -39,           /* end of file reached, nothing read */
   posErr = -40,           /* a seek was refused (before the start, bad mode) */
   tmfoErr = -42,          /* too many files open */

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "app/main_frame.hpp"
-#include "app/settings_image.hpp"
 #include "app/startup.hpp"
 #include "app_test_support.hpp"
 #include "engine/runtime/memory_hooks.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/project_settings.h"
 #include "lumacore/time.h"
 #include "platform/message_queue.hpp"
 #include "platform/windows.hpp"
@@ -183,7 +183,7 @@ TEST_F(CatalogueTest, TheScratchFolderItem) {
 // Damaged and hostile files load as the defaults, and no length read from
 // the file reaches an allocation unless the file holds that many bytes.
 TEST_F(CatalogueTest, DamagedFilesLoadAsDefaultsWithoutLargeAllocations) {
-  const std::string record(scendra::settings_image::kBlockBytes, '\0');
+  const std::string record(kSettingsImageBytes, '\0');
   struct Row {
     const char *what;
     std::string bytes;
@@ -214,16 +214,17 @@ TEST_F(CatalogueTest, DamagedFilesLoadAsDefaultsWithoutLargeAllocations) {
   luma::memory::setAllocFailPredicate(nullptr, nullptr);
   const Handle settings = slotHandle(kSlotProjectSettings);
   ASSERT_NE(settings, nullptr) << "the record itself is kept";
-  EXPECT_EQ(luma::loadField32<Handle>(*settings, 12), nullptr);
+  EXPECT_EQ(psetGetPrivateBlock(settings, kSettingsCompilerPrefs), nullptr);
 }
 
-TEST_F(CatalogueTest, SettingsRecordsNeverTakeHandlesFromTheFile) {
-  using namespace scendra::settings_image;
+// The image's pointer fields (12, 61, 1307, 53, 1163) and the area of an
+// export in progress (1343 ... 1395) are never read; the private blocks
+// come from their item pairs, as pointer blocks.
+TEST_F(CatalogueTest, SettingsRecordsNeverTakePointersFromTheFile) {
   const FourCC pset = code("Pset");
-  std::string record(kBlockBytes, '\0');
+  std::string record(kSettingsImageBytes, '\0');
   record.replace(4, 4, "VIVA");
-  for (const size_t field : kBlockFields) record.replace(field, 4, number(0x1234567));
-  record.replace(kRunHandleField, 4, number(0x7654321));
+  for (const size_t field : {12, 61, 1307, 53, 1163, 1375}) record.replace(field, 4, number(0x1234567));
   record.replace(1423, 4, "name");  // the export's output file name is kept
   load(prefsBytes({{pset, 1000, record},
                    {pset, 1001, number(5)},
@@ -233,24 +234,27 @@ TEST_F(CatalogueTest, SettingsRecordsNeverTakeHandlesFromTheFile) {
                    {pset, 1006, "abc"}}));
   const Handle block = slotHandle(kSlotProjectSettings);
   ASSERT_NE(block, nullptr);
-  ASSERT_EQ(GetHandleSize(block), kBlockBytes);
-  const Handle first = luma::loadField32<Handle>(*block, kBlockFields[0]);
+  ASSERT_EQ(GetHandleSize(block), static_cast<int32_t>(sizeof(ProjectSettings)));
+  const Ptr first = psetGetPrivateBlock(block, kSettingsCompilerPrefs);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(std::string(*first, GetHandleSize(first)), "hello");
-  for (const size_t field : {kBlockFields[1], kBlockFields[2], kBlockFields[3], kBlockFields[4], kRunHandleField})
-    EXPECT_EQ(luma::loadField32<Handle>(*block, field), nullptr) << "field " << field;
-  EXPECT_EQ(std::string(*block + 4, 4), "VIVA");
-  EXPECT_EQ(std::string(*block + 1423, 4), "name");
+  EXPECT_TRUE(ScIsValidPtr(first)) << "private blocks are pointer blocks";
+  EXPECT_EQ(std::string(first, GetPtrSize(first)), "hello");
+  for (int32_t which = 1; which < kSettingsPrivateBlockCount; ++which)
+    EXPECT_EQ(psetGetPrivateBlock(block, which), nullptr) << "block " << which;
+  const auto *settings = reinterpret_cast<const ProjectSettings *>(*block);
+  EXPECT_EQ(settings->general.filetype, code("AVIV"));  // "VIVA" in file order
+  EXPECT_STREQ(settings->exportrun.output.name, "name");
   EXPECT_EQ(slotHandle(kSlotDefaultMovieExport), nullptr) << "no record is made when none is stored";
 
-  luma::storeField32(*block, kRunHandleField, NewHandle(8));
   scendra::SavePrefs();
-  EXPECT_EQ(luma::loadField32<Handle>(*block, kRunHandleField), nullptr);
   const std::string saved = readBytes(prefsPath(tree));
   const std::string image = prefsItem(saved, pset, 1000);
-  for (const size_t field : {kBlockFields[0], kBlockFields[1], kRunHandleField})
+  ASSERT_EQ(image.size(), size_t(kSettingsImageBytes));
+  for (const size_t field : {12, 61, 1307, 53, 1163})
     EXPECT_EQ(image.substr(field, 4), std::string(4, '\0')) << "field " << field;
+  EXPECT_EQ(image.substr(1343, 52), std::string(52, '\0'));
   EXPECT_EQ(image.substr(4, 4), "VIVA");
+  EXPECT_EQ(image.substr(1423, 5), std::string("name\0", 5));
   EXPECT_EQ(prefsItem(saved, pset, 1001), number(5));
   EXPECT_EQ(prefsItem(saved, pset, 1002), "hello");
   EXPECT_EQ(prefsItem(saved, pset, 1003), number(0));

@@ -12,7 +12,10 @@
 #include "engine/audio/resampler_state.hpp"
 #include "lumacore/audio_samples.h"
 #include "lumacore/globals.h"
+#include "lumacore/image_kernels.h"
+#include "lumacore/keys.h"
 #include "lumacore/memory.h"
+#include "lumacore/motion.h"
 #include "lumacore/pixel_copy.h"
 
 namespace {
@@ -34,6 +37,10 @@ TEST_F(UtilityRecordTest, CountFirstThenTheRoutines) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->count, 14);
   EXPECT_EQ(r->bn_StretchBits, &bn_StretchBits);
+  EXPECT_EQ(r->DistortPolygon, &DistortPolygon);
+  EXPECT_EQ(r->MapPolyToPoly, &MapPolyToPoly);
+  EXPECT_EQ(r->DistortFixed, &DistortFixed);
+  EXPECT_EQ(r->FixedToFixed, &FixedToFixed);
   EXPECT_EQ(r->StretchAudio, &StretchAudio);
   EXPECT_EQ(r->AudioMix, &AudioMix);
   EXPECT_EQ(r->AudioSum, &AudioSum);
@@ -41,6 +48,8 @@ TEST_F(UtilityRecordTest, CountFirstThenTheRoutines) {
   EXPECT_EQ(r->DoResample, &DoResample);
   EXPECT_EQ(r->DoAudioMunge, &DoAudioMunge);
   EXPECT_EQ(r->mapChannels, &scendra::mapChannels);
+  EXPECT_EQ(r->DoImageKey, &DoImageKey);
+  EXPECT_EQ(r->convolve3x3, &Convolve3x3);
   const std::vector<uint8_t> unused(sizeof r->unused, 0);
   EXPECT_EQ(std::memcmp(r->unused, unused.data(), unused.size()), 0);
   // The slot-174 block is cleared and 56 bytes.

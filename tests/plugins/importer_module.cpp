@@ -10,13 +10,17 @@
 
 namespace media_test {
 
-ImporterModule::ImporterModule(const std::filesystem::path &file) {
+void *loadEntry(const std::filesystem::path &file, const char *entry, void *&library) {
   InitMemoryMgr();
-  library_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library_ == nullptr) throw std::runtime_error(std::string("cannot load the importer: ") + dlerror());
-  entry_ = reinterpret_cast<xImportEntryProc>(dlsym(library_, kImporterEntryName));
-  if (entry_ == nullptr) throw std::runtime_error("the importer has no entry");
+  library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) throw std::runtime_error("cannot load " + file.string() + ": " + dlerror());
+  void *address = dlsym(library, entry);
+  if (address == nullptr) throw std::runtime_error(file.string() + " has no " + entry);
+  return address;
 }
+
+ImporterModule::ImporterModule(const std::filesystem::path &file)
+    : entry_(reinterpret_cast<xImportEntryProc>(loadEntry(file, kImporterEntryName, library_))) {}
 
 ImporterModule::~ImporterModule() { dlclose(library_); }
 

@@ -38,6 +38,11 @@ class Zeroed {
   alignas(8) unsigned char bytes_[sizeof(Record)] = {};
 };
 
+// Loads a plug-in module as the host does (every symbol bound at once) and
+// finds an entry point: its address; library receives the module. Throws
+// when either is missing.
+void *loadEntry(const std::filesystem::path &file, const char *entry, void *&library);
+
 class ImporterModule {
  public:
   explicit ImporterModule(const std::filesystem::path &file);

@@ -12,6 +12,7 @@
 
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
+#include "lumacore/project_settings.h"
 
 namespace samples_test {
 
@@ -46,15 +47,16 @@ std::vector<T> randomValues(std::mt19937 &rng, size_t count) {
 }
 
 // A project settings block in slot 342 with the resampling quality and the
-// dither switch (the audio record's resampleQ at 1149, dither at 1153).
+// dither switch.
 inline void setProjectResampling(int32_t quality, bool dither) {
   Handle settings = reinterpret_cast<Handle>(GetAGlobal(kSlotProjectSettings));
   if (settings == nullptr) {
-    settings = ScNewHandleClear(1966);
+    settings = ScNewHandleClear(static_cast<int32_t>(sizeof(ProjectSettings)));
     SetAGlobal(kSlotProjectSettings, reinterpret_cast<intptr_t>(settings));
   }
-  std::memcpy(*settings + 1149, &quality, sizeof quality);
-  (*settings)[1153] = dither ? 1 : 0;
+  SettingsAudio &audio = reinterpret_cast<ProjectSettings *>(*settings)->audio;
+  audio.resampleQ = quality;
+  audio.dither = dither ? 1 : 0;
 }
 
 }  // namespace samples_test
