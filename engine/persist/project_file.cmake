@@ -22,5 +22,6 @@ luma_module(luma_project_file
     timeline_sections.cpp
     timeline_items.cpp
     project_end.cpp
-  DEPS luma_persist luma_clips luma_media luma_tracks luma_rubber_bands luma_importers luma_handlers luma_ppix luma_platform
+    settings_sections.cpp
+  DEPS luma_persist luma_clips luma_media luma_tracks luma_rubber_bands luma_importers luma_handlers luma_ppix luma_settings luma_platform
        luma_windows luma_globals luma_memory luma_files luma_resources)

@@ -1,6 +1,7 @@
 // Track items in the project file: "TITM" with the item's fields (its
 // Handles omitted), then the sections of what it holds: the gain band
-// ("GBND" and its points "GBPT") and the pan band ("PBND", "PBPT").
+// ("GBND" and its points "GBPT"), the pan band ("PBND", "PBPT") and the
+// motion settings ("MOT5" and their points "MOPT").
 #include "engine/persist/timeline_items.hpp"
 
 #include <algorithm>
@@ -9,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/persist/motion_sections.hpp"
 #include "engine/persist/project_descriptors.hpp"
 #include "engine/persist/project_sections.hpp"
 #include "engine/timeline/track_item_handles.hpp"
 #include "lumacore/memory.h"
+#include "lumacore/motion.h"
 #include "lumacore/ppix.h"
 #include "lumacore/rubber_bands.h"
 #include "lumacore/video_filters.h"
@@ -152,8 +155,21 @@ OSErr saveItem(Handle stream, const TrackItem &item, const TrackRec &, const Sav
   const auto sizes = itemSizes(kProjVersion);
   if (const OSErr error = WriteStruct(stream, kItemTag, kItemType, kItemNames, sizes.data(), saved.get())) return error;
   if (const OSErr error = saveBand(stream, tracks::loadHandle(item, kGainTags.field), kGainTags)) return error;
-  return saveBand(stream, tracks::loadHandle(item, kPanTags.field), kPanTags);
+  if (const OSErr error = saveBand(stream, tracks::loadHandle(item, kPanTags.field), kPanTags)) return error;
+  const Handle motion = tracks::loadHandle(item, tracks::ItemHandle::Motion);
+  return motion ? writeMotion(stream, motion) : OSErr{noErr};
 }
+
+namespace {
+
+// The motion settings that follow an item, or null.
+OSErr loadMotion(Handle stream, Handle *motion) {
+  const OSErr error = readMotion(stream, motion);
+  if (error == -1) return noErr;  // the item has none
+  return sectionFailed(kMotionHeaderTag, error);
+}
+
+}  // namespace
 
 OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &, const LoadMaps &maps) {
   ZeroedRecord<TrackItem> read;
@@ -168,9 +184,10 @@ OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &, cons
   // Items follow each other in time without overlapping.
   if (item.start >= item.end || item.start < end) return sectionFailed(kItemTag, kPackShortSection);
   end = item.end;
-  Handle gain = nullptr, pan = nullptr;
+  Handle gain = nullptr, pan = nullptr, motion = nullptr;
   OSErr error = loadBand(stream, kGainTags, &gain);
   if (error == noErr) error = loadBand(stream, kPanTags, &pan);
+  if (error == noErr) error = loadMotion(stream, &motion);
   const int32_t clipID = LookupClip(item.clipID, maps.clips);
   Ptr made = nullptr;
   if (error == noErr && clipID != 0) {
@@ -180,6 +197,7 @@ OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &, cons
   const auto discard = [&] {
     DisposeHandle(gain);
     DisposeHandle(pan);
+    DisposeHandle(motion);
     DisposePtr(made);
   };
   if (error != noErr || !made) {
@@ -191,6 +209,7 @@ OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &, cons
   tracks::storeHandle(item, tracks::ItemHandle::ClipH, FindClip(clipID));
   tracks::storeHandle(item, kGainTags.field, gain);
   tracks::storeHandle(item, kPanTags.field, pan);
+  tracks::storeHandle(item, tracks::ItemHandle::Motion, motion);
   std::memcpy(made, read.get(), sizeof(TrackItem));
   const Ptr32 entry = made;
   if (PtrAndHand(&entry, items, sizeof entry) != noErr) {

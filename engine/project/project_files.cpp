@@ -93,6 +93,7 @@ OSErr writeProject(const ScProject &project, Handle stream, Handle clips, Handle
   if (error == noErr) error = SaveClipTitles(stream, clips);
   if (error == noErr) error = SaveClipMarkers(stream, clips);
   if (error == noErr) error = SaveFiles(stream, files);
+  if (error == noErr) error = WriteGlobalProjectSettings(stream, project.settings);
   if (error == noErr) error = WriteProjEnd(stream);
   return error;
 }
@@ -172,6 +173,7 @@ OSErr readProject(ScProject &project, Handle stream, int32_t flags) {
     error = LoadTimeline(stream, &project.timeline, &project.base, clipMap, fileMap, header.version);
   }
   if (error == noErr) error = LoadTimeLineMarkers(stream, &project.markerCount, &project.markers);
+  if (error == noErr) error = ReadGlobalProjectSettings(stream, project.settings);
   // A whole project holds its timeline.
   if (error == noErr && !project.timeline) error = persist::sectionFailed(kTimelineTag, kPackShortSection);
   if (error == noErr && !project.projList) project.projList = NewHandle(0);

@@ -8,6 +8,7 @@
 #include "lumacore/file_types.h"
 #include "lumacore/importer_host.h"
 #include "lumacore/memory.h"
+#include "lumacore/project_settings.h"
 
 namespace luma::project {
 
@@ -57,6 +58,7 @@ void release(ScProject *project) {
   DisposeTimeline(project->timeline);
   DisposeProjList(project->projList);
   DisposeTimeLineMarkers(project->markers);
+  psetDisposeProjectSettings(project->settings);
   for (const int32_t clipID : project->clips) releaseClip(clipID);
   for (const int16_t fileID : project->files) FileCancel(fileID);
   delete project;
@@ -75,7 +77,12 @@ ScProject *ScProjectNew(const TDB *base) {
   project->base = {0, base->scale, base->samp};
   project->timeline = NewHandle(0);
   project->projList = NewHandle(0);
-  if (!project->timeline || !project->projList) {
+  // The program's settings when it has them, else the defaults.
+  project->settings = psetDupGlobalSettings();
+  if (!project->settings && (project->settings = NewHandleClear(static_cast<int32_t>(sizeof(ProjectSettings))))) {
+    psetSetDefaultSettings(project->settings);
+  }
+  if (!project->timeline || !project->projList || !project->settings) {
     release(project);
     return nullptr;
   }
@@ -90,6 +97,7 @@ void ScProjectGetTimeBase(const ScProject *project, TDB *base) {
 
 Handle ScProjectTimeline(const ScProject *project) { return project ? project->timeline : nullptr; }
 Handle ScProjectList(const ScProject *project) { return project ? project->projList : nullptr; }
+Handle ScProjectSettings(const ScProject *project) { return project ? project->settings : nullptr; }
 
 int16_t ScProjectImportFile(ScProject *project, const char *path, FourCC fileType, OSErr *status) {
   OSErr ignored = noErr;

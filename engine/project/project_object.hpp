@@ -15,6 +15,7 @@ struct ScProject {
   Handle projList = nullptr;   // ProjListEntry records
   Handle markers = nullptr;    // TimelineMarker records
   int32_t markerCount = 0;
+  Handle settings = nullptr;   // ProjectSettings (lumacore/project_settings.h)
   // What the project holds: one subscription of each file, and each clip
   // it made or loaded.
   std::vector<int16_t> files;

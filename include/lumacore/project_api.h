@@ -36,6 +36,10 @@ LUMA_API void ScProjectGetTimeBase(const ScProject *project, TDB *base);
    of ProjListEntry records); both stay the project's. */
 LUMA_API Handle ScProjectTimeline(const ScProject *project);
 LUMA_API Handle ScProjectList(const ScProject *project);
+/* The project's settings block ("lumacore/project_settings.h"): a copy of
+   the program's (global slot 342) when the project is made, or the
+   defaults; saved and loaded with the project. */
+LUMA_API Handle ScProjectSettings(const ScProject *project);
 
 /* ---- Media and clips ------------------------------------------------------- */
 

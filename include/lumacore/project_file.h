@@ -27,6 +27,7 @@
      "FILE", "MNAM" or "FNAM", "IFTG", "SCID", "FDAT"  one media file
                        (FDAT: OfflineInfoRec, "lumacore/media_files.h")
      "FTRM"            TrimFileRec
+     "PTYP" ... "PCPI" the project settings (WriteGlobalProjectSettings)
      "PFC0", "PFP0"    window preference records
      "WPRJ" ... "WSTA" window positions (WindowLoc)
    The timeline's own sections ("TLHD" and those after it) are written by
@@ -427,6 +428,17 @@ LUMA_API int32_t FindRangeRecPacking(int32_t *sizes);
 LUMA_API OSErr AddToDir(Handle directory, FourCC tag, int32_t ID, int32_t position, int32_t value);
 /* The position of the first entry with the tag and ID; 0 when none. */
 LUMA_API int32_t GetChunkPos(Handle directory, FourCC tag, int32_t ID);
+
+/* ---- Project settings ---------------------------------------------------------
+   A settings block ("lumacore/project_settings.h") as its nine sections:
+   "PTYP", "PVID", "ASET", "DRAT", "KFRM", "RENO", "SPRC", "PCAP", "PCPI". */
+
+/* The sections in that order; the first error stops them. */
+LUMA_API OSErr WriteGlobalProjectSettings(Handle stream, Handle settings);
+/* Reads them into a block of defaults that then replaces the caller's
+   block, with the rules of psetReadProjectSettings: 0, or the first
+   failure (2 for a missing section, 10 for a short one). */
+LUMA_API OSErr ReadGlobalProjectSettings(Handle stream, Handle settings);
 
 /* ---- Timelines ----------------------------------------------------------------
    A timeline is saved in sections of its own: "TLHD" (TimelineHeaderRec),

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "lumacore/project_settings.h"
 #include "lumacore/video_filters.h"
 #include "project_test_support.hpp"
 
@@ -234,6 +235,70 @@ TEST_F(ProjectRecords, SectionDirectoryAddsWhereThereIsRoom) {
   reinterpret_cast<SectionDirHeader *>(*dir)->count = INT_MAX;
   EXPECT_EQ(GetChunkPos(dir, tag, 2), 200);
   EXPECT_EQ(AddToDir(dir, tag, 3, 300, 9), paramErr);
+}
+
+}  // namespace
+
+namespace {
+
+using project_test::ProjectFile;
+
+class ProjectSettingsSections : public ProjectFile {
+ protected:
+  void TearDown() override {
+    psetDisposeProjectSettings(block_);
+    ProjectFile::TearDown();
+  }
+  Handle defaults() {
+    block_ = NewHandleClear(static_cast<int32_t>(sizeof(ProjectSettings)));
+    EXPECT_EQ(psetSetDefaultSettings(block_), noErr);
+    return block_;
+  }
+  Handle block_ = nullptr;
+};
+
+// The defaults' general and audio records, byte for byte.
+TEST_F(ProjectSettingsSections, DefaultNtscSettingsText) {
+  const std::string text = written([&](Handle s) { EXPECT_EQ(WriteGlobalProjectSettings(s, defaults()), noErr); });
+  EXPECT_EQ(text.substr(0, text.find("[PVID]")),
+            "[PTYP]\r\nfiletype=1096173910\r\nclassid=1061109567\r\ncompilerprefs=\r\nsamplesize=100\r\n"
+            "scale=2997\r\ntimeformat=262174\r\nprojectlength=10800000\r\ndoaudio=1\r\ndovideo=1\r\nrange=1\r\n"
+            "openwhendone=1\r\nreserved1=0\r\nreserved2=0\r\nplaymodprefs=\r\n");
+  const size_t audio = text.find("[ASET]");
+  EXPECT_EQ(text.substr(audio, text.find("[DRAT]") - audio),
+            "[ASET]\r\nsubtype=1380013856\r\naudrate=44100\r\naudsamplesize=1\r\naudstereo=1\r\ninterleave=3\r\n"
+            "resampleQ=0\r\ndither=0\r\nlogfade=0\r\npreviewmintracks=3\r\npreviewminfilters=1\r\n"
+            "subtypeprefs=\r\n");
+  for (const char *tag : {"[PVID]", "[DRAT]", "[KFRM]", "[RENO]", "[SPRC]", "[PCAP]", "[PCPI]"})
+    EXPECT_NE(text.find(tag), std::string::npos) << tag;
+}
+
+// Read back into a block, the settings write the same text; a private
+// block comes back as its bytes.
+TEST_F(ProjectSettingsSections, SettingsReadBackAndDamageIsNamed) {
+  Handle block = defaults();
+  const char prefs[] = "codec settings";
+  Ptr own = NewPtr(sizeof prefs);
+  std::memcpy(own, prefs, sizeof prefs);
+  ASSERT_EQ(psetSetPrivateBlock(block, kSettingsAudioSubtypePrefs, own), noErr);
+  const std::string text = written([&](Handle s) { EXPECT_EQ(WriteGlobalProjectSettings(s, block), noErr); });
+  Handle read = keep(NewHandleClear(static_cast<int32_t>(sizeof(ProjectSettings))));
+  ASSERT_EQ(ReadGlobalProjectSettings(reading(text), read), noErr);
+  EXPECT_EQ(written([&](Handle s) { EXPECT_EQ(WriteGlobalProjectSettings(s, read), noErr); }), text);
+  const Ptr back = psetGetPrivateBlock(read, kSettingsAudioSubtypePrefs);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ(back, prefs);
+  psetCleanupProjectSettings(read);
+
+  // No capture information: read with the rest.
+  EXPECT_EQ(ReadGlobalProjectSettings(reading(text.substr(0, text.find("[PCPI]"))), read), noErr);
+  psetCleanupProjectSettings(read);
+  // A damaged private block names its section.
+  std::string damaged = text;
+  damaged.replace(damaged.find("subtypeprefs=\r\n"), 15, "subtypeprefs=-7,00\r\n");
+  EXPECT_EQ(ReadGlobalProjectSettings(reading(damaged), read), kPackShortSection);
+  EXPECT_EQ(failedSection().first, "PVID");
+  psetCleanupProjectSettings(read);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/runtime/memory_hooks.hpp"
 #include "lumacore/file_types.h"
+#include "lumacore/motion.h"
 #include "lumacore/plugin_discovery.h"
 #include "lumacore/project_api.h"
 #include "lumacore/project_file.h"
@@ -141,6 +142,7 @@ class ProjectApi : public importertest::ImporterHost {
       keyed->keyType = 1;  // chroma
       keyed->keyColor = 0x0000FF00;
       NewGainBand(keyed, keyed->end - keyed->start, 80, 100);  // opacity
+      luma::storeField32(keyed, offsetof(TrackItem, motion), motionAcross());
     }
     TrackItem *voice = ScProjectPlaceClip(p, kTrackAudio, 0, soundClip, 0);
     EXPECT_NE(voice, nullptr);
@@ -156,6 +158,25 @@ class ProjectApi : public importertest::ImporterHost {
   }
 
   fs::path file(const std::string &name) const { return root / name; }
+
+  // Motion from left to right, turning a quarter on the way.
+  static Handle motionAcross() {
+    Handle motion = NewHandleClear(kMotionHeaderBytes + 2 * kMotionPointBytes);
+    const MotionHeader header{0x00203040, 1, 0, 2, 2};
+    std::memcpy(*motion, &header, sizeof header);
+    MotionPoint points[2] = {};
+    points[0].spot[0] = -40;
+    points[1].spot[0] = 40;
+    points[1].time = 1000;
+    points[1].rot = 90;
+    for (MotionPoint &point : points) {
+      point.zoom = 100;
+      point.ratio = kMotionDefaultRatio;
+      point.code = kMotionRatioCode;
+    }
+    std::memcpy(*motion + kMotionHeaderBytes, points, sizeof points);
+    return motion;
+  }
 
   int16_t wipe_ = 0;
   std::vector<ScProject *> projects_;
@@ -199,6 +220,9 @@ TEST_F(ProjectApi, SavesLoadsAndSavesAgainToTheSameBytes) {
   EXPECT_EQ(ClipFile(itemOf(kTrackTransition, 0)->clipID), wipe_) << "the module found by its match name";
   EXPECT_EQ(int{itemOf(kTrackTransition, 0)->transBorderWidth}, 2);
   EXPECT_EQ(int{itemOf(kTrackSuperimpose, 0)->keyType}, 1);
+  const Handle motion = luma::loadField32<Handle>(itemOf(kTrackSuperimpose, 0), offsetof(TrackItem, motion));
+  ASSERT_NE(motion, nullptr);
+  EXPECT_EQ(GetHandleSize(motion), kMotionHeaderBytes + 2 * kMotionPointBytes);
   EXPECT_EQ(HeightAtPoint(15, 100, GetTrackGainBand(itemOf(kTrackAudio, 0))), 100);
   EXPECT_EQ(GetClipGain(GetClipParent(itemOf(kTrackAudio, 0)->clipID)), 250);
 }
@@ -322,6 +346,7 @@ TEST_F(DamagedProjects, SizesAndCountsOutOfRange) {
                               {"[PJLN]\r\ncount=", "PJLN", counts},
                               {"tracks=", "TLHD", counts},
                               {"[GBND]\r\nrange=100\r\ncount=", "GBND", counts},
+                              {"smoothMethod=2\r\ncount=", "MOT5", counts},
                               {"fileH=", "CLIP", sizes},
                               {"desc=", "PRJL", sizes},
                               {"foldName=", "PRJL", sizes},
