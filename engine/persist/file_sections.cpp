@@ -42,14 +42,14 @@ OSErr WriteSaveFileRec(Handle stream, const SaveFileRec *record) {
 
 OSErr ReadSaveFileRec(Handle stream, SaveFileRec *record, int32_t version) {
   if (!record) return paramErr;
-  SaveFileRec read{};
+  ZeroedRecord<SaveFileRec> read;
   const RecordDescriptor &d = version >= kProjFirstNewVersion ? kSaveFileRecord : kSaveFileRecordOld;
-  const OSErr error = sectionFailed(d.tag, readRecord(stream, d, &read, sizeof read));
+  const OSErr error = sectionFailed(d.tag, readRecord(stream, d, read.get(), sizeof(SaveFileRec)));
   if (error != noErr) {
-    DisposeHandle(loadField32<Handle>(&read, offsetof(SaveFileRec, prefHandle)));
+    DisposeHandle(loadField32<Handle>(read.get(), offsetof(SaveFileRec, prefHandle)));
     return error;
   }
-  *record = read;
+  std::memcpy(record, read.get(), sizeof(SaveFileRec));
   return noErr;
 }
 

@@ -157,15 +157,16 @@ int32_t ScProjectMakeSubclip(ScProject *project, int32_t clipID, int32_t in, int
   // The marks choose the range (video and audio alike); the clip's own are
   // put back after.
   constexpr int16_t kBothMarks = 3;
-  const ClipRecord before = *reinterpret_cast<const ClipRecord *>(*FindClip(clipID));
+  luma::persist::ZeroedRecord<ClipRecord> before;
+  std::memcpy(before.get(), *FindClip(clipID), sizeof(ClipRecord));
   SetClipMarkIn(clipID, in, &project->base, kBothMarks);
   SetClipMarkOut(clipID, out, &project->base, kBothMarks);
   const int32_t subclip = MakeSubClip(clipID, &project->base, ScClipFlags(clipID));
   auto &clip = *reinterpret_cast<ClipRecord *>(*FindClip(clipID));
-  clip.vidMarkIn = before.vidMarkIn;
-  clip.vidMarkOut = before.vidMarkOut;
-  clip.audMarkIn = before.audMarkIn;
-  clip.audMarkOut = before.audMarkOut;
+  clip.vidMarkIn = before->vidMarkIn;
+  clip.vidMarkOut = before->vidMarkOut;
+  clip.audMarkIn = before->audMarkIn;
+  clip.audMarkOut = before->audMarkOut;
   if (subclip < 0) return -1;
   if (listEntry(*project, kProjEntryClip, subclip, 0) != noErr) {
     ClipCancel(subclip);
