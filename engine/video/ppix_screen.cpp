@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/video/pix_owner.hpp"
 #include "engine/video/ppix_header.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/pixel_copy.h"
@@ -40,10 +41,7 @@ constexpr uint32_t kCubeStart = 10;
 constexpr int32_t kDirectStretchWidth = 800;
 constexpr int32_t kDirectStretchHeight = 600;
 
-struct PixDisposer {
-  void operator()(std::remove_pointer_t<PPix> *pix) const { ppixDispose(pix); }
-};
-using TempPix = std::unique_ptr<std::remove_pointer_t<PPix>, PixDisposer>;
+using TempPix = PixOwner;
 
 platform::Rect toPlatform(const LRect &r) { return {r.left, r.top, r.right, r.bottom}; }
 

@@ -435,6 +435,53 @@ def key_items():
     return seeds
 
 
+def comp_spec(keyframes):
+    """A CompSpec: the marks, the count and block size, then each keyframe's
+    time and block."""
+    size = len(keyframes[0][1]) if keyframes else 0
+    out = b"dnaRfnaR" + struct.pack("<ii", len(keyframes), size)
+    for time, block in keyframes:
+        out += struct.pack("<i", time) + block
+    return out
+
+
+def lx_block(types, entry=148):
+    """A compositing-filter block of parameters of the types, one after
+    another, each with the value word 100 + its index."""
+    offsets = [i * entry for i in range(len(types))] + [-1] * (127 - len(types))
+    size = 536 + entry * len(types)
+    out = struct.pack("<IIiiiii", 0xC540F00D, 0x65464B54, 1, size, 3, 0, len(types))
+    out += struct.pack("<127i", *offsets)
+    for i, kind in enumerate(types):
+        definition = bytearray(entry)
+        struct.pack_into("<i", definition, 12, kind)
+        struct.pack_into("<i", definition, 56, 100 + i)
+        out += bytes(definition)
+    return out
+
+
+def anim_param(kind, flags, size):
+    return b"p".ljust(36, b"\0") + struct.pack("<i", kind) + bytes(36) + struct.pack("<ii", flags, size)
+
+
+def specs():
+    blocks = [struct.pack("<hi", 10, 1 << 16), struct.pack("<hi", 20, 2 << 16)]
+    lx = [lx_block([1, 5, 6, 11]), lx_block([1, 5, 6, 11])]
+    params = anim_param(2, 8, 2) + anim_param(7, 8, 4)
+    pairs = struct.pack("<6h", 0, 1, 2, 1, 7, 1)
+    return {
+        "keyframes": b"\0" + comp_spec([(0, blocks[0]), (100, blocks[1])]),
+        "keyframes-same-time": b"\0" + comp_spec([(50, blocks[0]), (50, blocks[1])]),
+        "compositing-keyframes": b"\0" + comp_spec([(0, lx[0]), (30, lx[1])]),
+        "params": b"\1\0\2" + params + blocks[0] + blocks[1],
+        "editor-params": b"\1\1\2" + params + struct.pack("<i", 0) + blocks[0] + struct.pack("<i", 0) + blocks[1],
+        "filter-data": b"\2\0\3" + pairs + blocks[0] + bytes(5) + blocks[1] + bytes(5),
+        "compositing-blocks": b"\3" + lx[0] + lx[1],
+        "format-keyframes": b"\4X2;856;K1;856;2;I160;D160;K1;856;2;I160;D160;",
+        "format-block": b"\4K1;1400;5;I216;C216;R216;N0;U216;",
+    }
+
+
 def plugin_reports():
     """Records as compiler and record modules leave them: names that fill
     their fields, values out of range, audio lists with requests."""
@@ -536,6 +583,7 @@ def main():
     write("motion_fuzz", motions())
     write("settings_fuzz", settings_images())
     write("keys_fuzz", key_items())
+    write("spec_fuzz", specs())
     write("plugin_reports_fuzz", plugin_reports())
     write("packing_fuzz", record_texts())
     write("settings_stream_fuzz", settings_streams())

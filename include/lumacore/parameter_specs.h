@@ -66,6 +66,32 @@ enum {
   kAnimParamInterpolated = 0x8 /* flag: interpolate; otherwise copied from the earlier keyframe */
 };
 
+/* The data of 'aFLT' (number 0). The parameters are the 'aPAR' properties
+   numbered 1 ... paramCount, laid out one after another from the start of
+   the block (after the 4-byte header of image-editor filters). */
+typedef struct AnimFilterInfo {
+  int32_t paramCount;
+  int32_t options;    /* video filters: kAnimFilterOptionsNoAspectQuery bits */
+} AnimFilterInfo;
+LUMA_STATIC_ASSERT(sizeof(AnimFilterInfo) == 8 && offsetof(AnimFilterInfo, options) == 4, "'aFLT' data");
+
+/* The data of an 'aPAR' property. The engine reads type, flags and size;
+   the name and the control bytes are the plug-in's own. */
+#pragma pack(push, 1)
+typedef struct AnimParamInfo {
+  char name[32];        /* zero-terminated */
+  int32_t reserved;     /* 0 */
+  int32_t type;         /* kParam... */
+  uint8_t control[36];  /* how the plug-in shows the parameter; not read by the engine */
+  int32_t flags;        /* kAnimParamInterpolated */
+  int32_t size;         /* bytes the parameter takes in the block */
+} AnimParamInfo;
+#pragma pack(pop)
+LUMA_STATIC_ASSERT(sizeof(AnimParamInfo) == 84 && offsetof(AnimParamInfo, type) == kAnimParamTypeOffset &&
+                       offsetof(AnimParamInfo, flags) == kAnimParamFlagsOffset &&
+                       offsetof(AnimParamInfo, size) == kAnimParamSizeOffset,
+                   "'aPAR' data");
+
 /* 'aPAR' value types. Integers interpolate with truncation toward zero,
    colours byte by byte; type 0, 9 and unknown types, and parameters not
    flagged, are copied from the earlier keyframe. */
@@ -121,6 +147,89 @@ LUMA_STATIC_ASSERT(sizeof(LXSpecHeader) == 536 && offsetof(LXSpecHeader, fID) ==
                        offsetof(LXSpecHeader, flat) == 20 && offsetof(LXSpecHeader, nParams) == 24 &&
                        offsetof(LXSpecHeader, offsets) == 28,
                    "compositing-filter block header");
+
+/* ---- Keyframes --------------------------------------------------------------
+   Every call checks a CompSpec before it reads it: a handle whose marks are
+   wrong, whose count or block size is negative, or whose size is not
+   exactly 16 + nSpecs x (specSize + 4) is refused (the results below) and
+   left as it is. Times are in the clip's time base; module is the filter
+   module's file id. Blocks of compositing-product filters own the data
+   handles of their arbitrary-data parameters: every copy made below owns
+   copies of them, and every disposal frees them. */
+
+/* A CompSpec of one keyframe at `time` holding a copy of the block (0: an
+   empty block, or a zero-filled one of the module's parameter size). A
+   module with 'aFLT' information has the caller's block resized first to
+   the size its 'aPAR' parameters add up to (plus 4 for image-editor
+   filters), new bytes zero. 0 without memory. */
+LUMA_API CompSpec NewCompSpec(Handle block, int16_t module, int32_t time);
+/* Inserts a keyframe at index (0 ... count; a larger index appends, a
+   negative one inserts first) holding a copy of the block, cut or
+   zero-filled to specSize. 0, -50 for a spec that is refused, -108 without
+   memory (the spec is then as it was). */
+LUMA_API OSErr InsertSingleSpec(CompSpec spec, SingleSpec block, int32_t index, int32_t time);
+/* Releases the keyframe's owned data, copies the block over it (cut or
+   zero-filled) and sets its time. 0, -50 for a refused spec or an index
+   outside the keyframes, -108 when owned data could not be copied. */
+LUMA_API OSErr ReplaceSingleSpec(CompSpec spec, SingleSpec block, int32_t index, int32_t time);
+/* Removes a keyframe and shrinks the handle: the count left (unchanged for
+   an index outside the keyframes), -1 for a refused spec. */
+LUMA_API int32_t RemoveSingleSpec(CompSpec spec, int32_t index);
+/* A new handle with a copy of the keyframe's block, its time in *time when
+   given; 0 for a refused spec, an index outside, a block size of 0 or
+   flattened blocks that cannot be brought back. */
+LUMA_API SingleSpec GetSingleSpec(CompSpec spec, int32_t index, int32_t *time);
+LUMA_API int32_t GetSingleSpecTime(CompSpec spec, int32_t index);
+LUMA_API void SetSingleSpecTime(CompSpec spec, int32_t index, int32_t time);
+/* nSpecs and specSize; 0 for a refused spec. */
+LUMA_API int32_t CountSingleSpecs(CompSpec spec);
+LUMA_API int32_t SingleSpecSize(CompSpec spec);
+/* Frees the owned data, then the handle; 0 is accepted. */
+LUMA_API void DisposeCompSpec(CompSpec spec);
+LUMA_API void DisposeSingleSpec(SingleSpec block);
+/* Copies owning copies of the data; 0 on failure. */
+LUMA_API CompSpec DupCompSpec(CompSpec spec);
+LUMA_API SingleSpec DupSingleSpec(SingleSpec block);
+/* True for a handle of more than 16 bytes that begins with the two marks:
+   a CompSpec, not a bare block. */
+LUMA_API Boolean IsVariable(Handle h);
+/* True for compositing-product filters, and for modules with 'aFLT'
+   information or an 'FltD' 1 resource. */
+LUMA_API Boolean CanVary(int16_t module);
+
+/* The keyframes around a time: before is the last one whose time is at most
+   t, after the first one whose time is at least t. Copies of both blocks
+   are made for the pointers given (the caller disposes them); indices not
+   found are -1. False, with nothing made, when either is missing (a time
+   before the first or after the last keyframe). */
+LUMA_API Boolean FindSingleSpecs(CompSpec spec, double time, int32_t *before, int32_t *after,
+                                 SingleSpec *blockBefore, SingleSpec *blockAfter);
+/* The block for a time, in *out (the caller disposes it): between the two
+   keyframes around it by InterpolateSingleSpecs (a copy of the earlier one
+   when that gives nothing); on a keyframe a copy of it, and where several
+   keyframes share the time, of the first of them. False, with nothing made,
+   before the first or after the last keyframe. */
+LUMA_API Boolean BuildSingleSpec(CompSpec spec, int16_t module, double time, SingleSpec *out);
+/* A new block of `size` bytes between a and b at the fraction: a copy of a
+   whose values the module declares are interpolated (the 'aPAR' rule for a
+   module with 'aFLT' information, or with a property list and size 0; the
+   'FltD' rule otherwise; the compositing-filter rule for its blocks). Only
+   values lying wholly inside a, b and the result are interpolated. 0 when
+   the module cannot be opened, its 'aPAR' information is incomplete, or
+   without memory. */
+LUMA_API SingleSpec InterpolateSingleSpecs(SingleSpec a, SingleSpec b, int32_t size, int16_t module,
+                                           double fraction);
+
+/* Flattening: only blocks of compositing-product filters are changed (their
+   data to the form kept in files and back); any other spec is left as it
+   is with 0. -1 when it cannot be done; the spec is then as it was. */
+LUMA_API int16_t FlattenCompSpec(CompSpec spec);
+LUMA_API int16_t UnflattenCompSpec(CompSpec spec);
+LUMA_API int16_t FlattenSingleSpec(SingleSpec block);
+LUMA_API int16_t UnflattenSingleSpec(SingleSpec block);
+/* The flat flag of compositing-product blocks; false for any other. */
+LUMA_API Boolean IsCompSpecFlattened(CompSpec spec);
+LUMA_API Boolean IsSingleSpecFlattened(SingleSpec block);
 
 LUMA_EXTERN_C_END
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -20,7 +21,11 @@ Bytes &Bytes::tag(const char (&id)[5]) {
   return *this;
 }
 Bytes &Bytes::add(const std::vector<uint8_t> &more) {
-  insert(end(), more.begin(), more.end());
+  // Grown by resize and filled by memcpy: GCC 12 at -O3 reports a false
+  // overflow for the inlined range insert of a vector it has just grown.
+  const size_t at = size();
+  resize(at + more.size());
+  if (!more.empty()) std::memcpy(data() + at, more.data(), more.size());
   return *this;
 }
 void Bytes::put32(size_t at, uint32_t v) {
