@@ -23,5 +23,7 @@ luma_module(luma_project_file
     timeline_items.cpp
     project_end.cpp
     settings_sections.cpp
-  DEPS luma_persist luma_clips luma_media luma_tracks luma_rubber_bands luma_importers luma_handlers luma_ppix luma_settings luma_platform
+    spec_save.cpp
+    spec_load.cpp
+  DEPS luma_persist luma_clips luma_media luma_tracks luma_rubber_bands luma_importers luma_handlers luma_ppix luma_settings luma_specs luma_platform
        luma_windows luma_globals luma_memory luma_files luma_resources)

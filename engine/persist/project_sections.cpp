@@ -52,6 +52,15 @@ OSErr readNextRecord(Handle stream, const RecordDescriptor &d, void *record, int
   return readNextSection(stream, d.tag, d.type, d.sizes, record, bytes);
 }
 
+void skipSection(Handle stream) {
+  FourCC next = 0;
+  if (!GetStructInfo(stream, &next)) return;
+  auto in = streamFor(stream, kProjBufRead);
+  if (!in) return;
+  in->skipLine();
+  while (atValueLine(*in)) in->skipLine();
+}
+
 bool countFits(Handle stream, int64_t count, int64_t minBytesEach, int64_t cap) {
   const StreamState *state = streamState(stream);
   if (!state || count < 0 || count > cap) return false;

@@ -61,6 +61,10 @@ OSErr readNextSection(Handle stream, FourCC tag, const char *type, const int32_t
 struct RecordDescriptor;
 OSErr readNextRecord(Handle stream, const RecordDescriptor &d, void *record, int32_t bytes);
 
+// Moves past the section whose header is next: its header line and its
+// value lines (to the end of the data when it is the last section).
+void skipSection(Handle stream);
+
 // A count read from the data is usable when it is 0 ... cap and the bytes
 // that remain in the stream hold at least minBytesEach for each.
 bool countFits(Handle stream, int64_t count, int64_t minBytesEach, int64_t cap);

@@ -1,7 +1,9 @@
 // Track items in the project file: "TITM" with the item's fields (its
 // Handles omitted), then the sections of what it holds: the gain band
 // ("GBND" and its points "GBPT"), the pan band ("PBND", "PBPT") and the
-// motion settings ("MOT5" and their points "MOPT").
+// motion settings ("MOT5" and their points "MOPT"), the filters ("VFLT" for
+// the items of picture tracks, "AFLT" for sound, lumacore/project_file.h)
+// and a transition's settings ("SPFX").
 #include "engine/persist/timeline_items.hpp"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "engine/timeline/track_item_handles.hpp"
 #include "lumacore/memory.h"
 #include "lumacore/motion.h"
+#include "lumacore/parameter_specs.h"
 #include "lumacore/ppix.h"
 #include "lumacore/rubber_bands.h"
 #include "lumacore/video_filters.h"
@@ -133,17 +136,21 @@ void disposeFilterList(Handle list) {
   if (!list) return;
   for (int32_t i = 0; i < GetHandleSize(list) / static_cast<int32_t>(sizeof(FilterEntry)); ++i) {
     const char *entry = *list + i * sizeof(FilterEntry);
-    for (const size_t field : {offsetof(FilterEntry, compSpec), offsetof(FilterEntry, singleSpec),
-                               offsetof(FilterEntry, sequencedata)}) {
-      DisposeHandle(loadField32<Handle>(entry, field));
-    }
+    DisposeCompSpec(loadField32<Handle>(entry, offsetof(FilterEntry, compSpec)));
+    DisposeSingleSpec(loadField32<Handle>(entry, offsetof(FilterEntry, singleSpec)));
+    DisposeHandle(loadField32<Handle>(entry, offsetof(FilterEntry, sequencedata)));
   }
   DisposeHandle(list);
 }
 
+constexpr FourCC kVideoFilters = LUMA_FOURCC('V', 'F', 'L', 'T');
+constexpr FourCC kAudioFilters = LUMA_FOURCC('A', 'F', 'L', 'T');
+constexpr FourCC kTransitionSettings = LUMA_FOURCC('S', 'P', 'F', 'X');
+FourCC filterTag(const TrackRec &track) { return (track.type & kTrackAudio) != 0 ? kAudioFilters : kVideoFilters; }
+
 }  // namespace
 
-OSErr saveItem(Handle stream, const TrackItem &item, const TrackRec &, const SaveLists &lists) {
+OSErr saveItem(Handle stream, const TrackItem &item, const TrackRec &track, const SaveLists &lists) {
   ZeroedRecord<TrackItem> saved;
   std::memcpy(saved.get(), &item, sizeof(TrackItem));
   AddToClipList(lists.clips, item.clipID);
@@ -157,7 +164,16 @@ OSErr saveItem(Handle stream, const TrackItem &item, const TrackRec &, const Sav
   if (const OSErr error = saveBand(stream, tracks::loadHandle(item, kGainTags.field), kGainTags)) return error;
   if (const OSErr error = saveBand(stream, tracks::loadHandle(item, kPanTags.field), kPanTags)) return error;
   const Handle motion = tracks::loadHandle(item, tracks::ItemHandle::Motion);
-  return motion ? writeMotion(stream, motion) : OSErr{noErr};
+  if (motion) {
+    if (const OSErr error = writeMotion(stream, motion)) return error;
+  }
+  const Handle filters = tracks::loadHandle(item, tracks::ItemHandle::Filters);
+  if (filters && GetHandleSize(filters) > 0) {
+    AddFilterFiles(lists.files, filters);
+    if (const OSErr error = SaveSpecs(stream, filters, filterTag(track))) return error;
+  }
+  const Handle settings = tracks::loadHandle(item, tracks::ItemHandle::TransSettings);
+  return settings ? WriteSpecsHandle(stream, item.clipID, settings) : OSErr{noErr};
 }
 
 namespace {
@@ -171,7 +187,7 @@ OSErr loadMotion(Handle stream, Handle *motion) {
 
 }  // namespace
 
-OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &, const LoadMaps &maps) {
+OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &track, const LoadMaps &maps) {
   ZeroedRecord<TrackItem> read;
   const auto sizes = itemSizes(maps.version);
   const char *type = maps.version >= kItemPackingNewVersion ? kItemType : kItemTypeOld;
@@ -184,11 +200,20 @@ OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &, cons
   // Items follow each other in time without overlapping.
   if (item.start >= item.end || item.start < end) return sectionFailed(kItemTag, kPackShortSection);
   end = item.end;
-  Handle gain = nullptr, pan = nullptr, motion = nullptr;
+  const int32_t clipID = LookupClip(item.clipID, maps.clips);
+  Handle gain = nullptr, pan = nullptr, motion = nullptr, filters = nullptr, settings = nullptr;
   OSErr error = loadBand(stream, kGainTags, &gain);
   if (error == noErr) error = loadBand(stream, kPanTags, &pan);
   if (error == noErr) error = loadMotion(stream, &motion);
-  const int32_t clipID = LookupClip(item.clipID, maps.clips);
+  if (error == noErr) error = LoadSpecs(stream, maps.files, &filters, filterTag(track));
+  if (error == noErr && nextTagIs(stream, kTransitionSettings)) {
+    // The module of an item left out is not known: its settings are passed.
+    if (clipID != 0) {
+      error = ReadSpecsHandle(stream, clipID, &settings);
+    } else {
+      skipSection(stream);
+    }
+  }
   Ptr made = nullptr;
   if (error == noErr && clipID != 0) {
     made = NewPtrClear(sizeof(TrackItem));
@@ -198,6 +223,8 @@ OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &, cons
     DisposeHandle(gain);
     DisposeHandle(pan);
     DisposeHandle(motion);
+    disposeFilterList(filters);
+    DisposeHandle(settings);
     DisposePtr(made);
   };
   if (error != noErr || !made) {
@@ -210,6 +237,8 @@ OSErr loadItem(Handle stream, Handle items, int32_t &end, const TrackRec &, cons
   tracks::storeHandle(item, kGainTags.field, gain);
   tracks::storeHandle(item, kPanTags.field, pan);
   tracks::storeHandle(item, tracks::ItemHandle::Motion, motion);
+  tracks::storeHandle(item, tracks::ItemHandle::Filters, filters);
+  tracks::storeHandle(item, tracks::ItemHandle::TransSettings, settings);
   std::memcpy(made, read.get(), sizeof(TrackItem));
   const Ptr32 entry = made;
   if (PtrAndHand(&entry, items, sizeof entry) != noErr) {

@@ -192,6 +192,9 @@ void setLastError(std::string message) { lastError = std::move(message); }
 
 ScProject *loadFrom(Handle stream, int32_t flags, OSErr *status) {
   ProjClearSectionError();
+  // The project API stands for the project window: the parameters of
+  // plug-ins that do not describe them are read as their bytes.
+  SetProjBufOwner(stream, LUMA_FOURCC('P', 'W', 'I', 'N'));
   const TDB none{0, 1, 1};
   ScProject *project = ScProjectNew(&none);
   if (!project) {

@@ -6,12 +6,14 @@
 #include "engine/timeline/track_item_handles.hpp"
 #include "lumacore/memory.h"
 #include "lumacore/transitions.h"
+#include "lumacore/video_filters.h"
 
 using namespace luma::project;
 
 namespace {
 
 constexpr int32_t kFullPercent = 10000;
+constexpr FourCC kAudioFilterType = LUMA_FOURCC('A', 'F', 'l', 't');
 constexpr ItemPoint kWholeFrame[4] = {{0, 0}, {117, 0}, {117, 87}, {0, 87}};
 
 // Inserts a new item of the clip over [start, end) into the list in time
@@ -90,6 +92,24 @@ TrackItem *ScProjectPlaceTransition(ScProject *project, int16_t moduleFileID, in
   }
   item->transEndPercent = kFullPercent;
   return item;
+}
+
+CompSpec ScProjectAddFilter(ScProject *project, TrackItem *item, int16_t moduleFileID, Handle parameters) {
+  const FourCC type = GetFileTypeID(moduleFileID);
+  if (!project || !item || (type != kVideoFilterKind && type != kAudioFilterType)) return nullptr;
+  const CompSpec spec = NewCompSpec(parameters, moduleFileID, 0);
+  if (!spec) return nullptr;
+  char entry[sizeof(FilterEntry)] = {};
+  std::memcpy(entry, &moduleFileID, sizeof moduleFileID);
+  luma::storeField32(entry, offsetof(FilterEntry, compSpec), spec);
+  entry[offsetof(FilterEntry, animate)] = 1;
+  Handle list = luma::tracks::loadHandle(*item, luma::tracks::ItemHandle::Filters);
+  if (!list && (list = NewHandle(0))) luma::tracks::storeHandle(*item, luma::tracks::ItemHandle::Filters, list);
+  if (!list || PtrAndHand(entry, list, sizeof entry) != noErr) {
+    DisposeCompSpec(spec);
+    return nullptr;
+  }
+  return spec;
 }
 
 }  // extern "C"

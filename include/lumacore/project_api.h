@@ -18,6 +18,7 @@
 #define LUMACORE_PROJECT_API_H
 
 #include "lumacore/memory.h"
+#include "lumacore/parameter_specs.h"
 #include "lumacore/time.h"
 #include "lumacore/tracks.h"
 #include "lumacore/types.h"
@@ -84,6 +85,13 @@ LUMA_API TrackItem *ScProjectPlaceClip(ScProject *project, int32_t kind, int32_t
    Its settings are the module's own once set up; the item's transition
    fields may be set by the caller. */
 LUMA_API TrackItem *ScProjectPlaceTransition(ScProject *project, int16_t moduleFileID, int32_t start, int32_t end);
+
+/* Appends a filter of the module (a registered 'VFlt' or 'AFlt' file of the
+   project) to the item's filter list, with its parameters as one keyframe
+   at the item's start (parameters may be null: the module's size of
+   zeros). The filter's CompSpec (the item's), to which keyframes are added
+   with InsertSingleSpec ("lumacore/parameter_specs.h"); null on failure. */
+LUMA_API CompSpec ScProjectAddFilter(ScProject *project, TrackItem *item, int16_t moduleFileID, Handle parameters);
 
 /* ---- Files ------------------------------------------------------------------------ */
 

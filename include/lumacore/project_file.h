@@ -380,6 +380,32 @@ LUMA_API int16_t LocateFile(char *path, Handle folders, FourCC *fileType, FourCC
    "A012345.wav"). */
 LUMA_API Boolean IsPreviewFileName(const char *name);
 
+/* ---- Filter and effect specs ---------------------------------------------------
+   A filter list (62-byte FilterEntry records, "lumacore/video_filters.h")
+   saved under a tag: per entry its plug-in ("AFID" for "AFLT", else
+   "VFID"), its flag area ("FSTA"), then its parameters: a compositing-
+   product filter's block or keyframes as a format text ("LXSK" or "LXSX")
+   and data ("LXSD"); any other keyframes as their count ("AFNS"/"VFNS",
+   negated for blocks of size 0) and a section with the caller's tag written
+   through the module's declared parameters, or as one hexadecimal line. */
+LUMA_API OSErr SaveSpecs(Handle stream, Handle filterList, FourCC tag);
+/* Reads entries while the next section is the list's "AFID"/"VFID",
+   appending them to *filterList (made when null); entries whose plug-in was
+   not loaded are skipped. A keyframe count that is INT_MIN, negative beyond
+   it or more than the data holds, a format that describes more than its
+   block, or data that does not fill it, is refused (10). Hexadecimal
+   parameters are read for a stream whose owner is 'PWIN'; others skip them
+   and tell the user the plug-in's settings cannot be read. */
+LUMA_API OSErr LoadSpecs(Handle stream, Handle fileMap, Handle *filterList, FourCC tag);
+/* "SPFX": a spec Handle of the plug-in of the clip's file (a transition's
+   settings), through the module's declared parameters when the Handle has
+   their size, else as one hexadecimal line. */
+LUMA_API OSErr WriteSpecsHandle(Handle stream, int32_t clipID, Handle spec);
+/* The next (or first) "SPFX" as a new Handle in *spec (null for none
+   written). Hexadecimal bytes of a module without declared parameters are
+   kept only for a stream whose owner is 'PWIN'. */
+LUMA_API OSErr ReadSpecsHandle(Handle stream, int32_t clipID, Handle *spec);
+
 /* ---- Filter lists ------------------------------------------------------------ */
 
 /* One block holding the entries, an end entry and each entry's three

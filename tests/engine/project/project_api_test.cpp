@@ -18,6 +18,7 @@
 #include "lumacore/project_api.h"
 #include "lumacore/project_file.h"
 #include "lumacore/rubber_bands.h"
+#include "lumacore/video_filters.h"
 #include "media_writer.hpp"
 #include "platform/dialogs.hpp"
 #include "tests/engine/plugins/importer_host_support.hpp"
@@ -68,20 +69,27 @@ class ProjectApi : public importertest::ImporterHost {
   void SetUp() override {
     ImporterHost::SetUp();
     fs::create_symlink(UNCOMPRESSED_MODULE, root / "plug-ins" / "uncompressed.scx");
-    AddPlugins();
     fs::create_directories(root / "media");
     writeMedia(root / "media");
-    // A transition module as discovery files one: registered under its
-    // match name and kept registered by the test.
-    std::ofstream(root / "plug-ins" / "wipe.scx") << "module";
-    wipe_ = AddFile((root / "plug-ins" / "wipe.scx").c_str(), 0, 0, kTransitionType);
-    FileSubscribe(wipe_);
-    AddToMatchTable(wipe_, nullptr);
+    // The wipe transition and a filter that declares its parameters, found
+    // by discovery.
+    fs::create_symlink(WIPE_MODULE, root / "plug-ins" / "wipe.scx");
+    fs::copy_file(PARAMS_MODULE, root / "plug-ins" / "params.scx");
+    AddPlugins();
+    wipe_ = MatchName("Scendra Wipe");
+    params_ = registeredPlugin("params.scx");
+    ASSERT_GT(wipe_, 0);
+    ASSERT_GT(params_, 0);
   }
   void TearDown() override {
     for (ScProject *p : projects_) ScProjectDispose(p);
-    FileCancel(wipe_);
     ImporterHost::TearDown();
+  }
+
+  // The fileID discovery gave the module of that name.
+  int16_t registeredPlugin(const std::string &name) const {
+    const Handle file = FindName((root / "plug-ins" / name).c_str(), 0, 0);
+    return file ? luma::media::recordOf(file)->fileID : 0;
   }
 
   static void writeMedia(const fs::path &folder) {
@@ -131,11 +139,29 @@ class ProjectApi : public importertest::ImporterHost {
     ScSetClipPosterFrame(12, movieClip, nullptr);
 
     for (const int32_t type : {0xC000, 0xC000, 0x2000, 0x1000, 0x0080, 0x0080}) EXPECT_GE(ScProjectAddTrack(p, type), 0);
-    EXPECT_NE(ScProjectPlaceClip(p, kTrackVideoAB, 0, movieClip, 0), nullptr);
+    EXPECT_EQ(ScProjectAddFile(p, params_), noErr);
+    TrackItem *picture = ScProjectPlaceClip(p, kTrackVideoAB, 0, movieClip, 0);
+    EXPECT_NE(picture, nullptr);
+    if (picture) {
+      // Keyframed parameters: two keyframes of the module's 43-byte block.
+      const CompSpec spec = ScProjectAddFilter(p, picture, params_, nullptr);
+      EXPECT_NE(spec, nullptr);
+      Handle later = NewHandleClear(43);
+      (*later)[0] = 100;
+      EXPECT_EQ(InsertSingleSpec(spec, later, 1, 60), noErr);
+      DisposeHandle(later);
+    }
     EXPECT_NE(ScProjectPlaceClip(p, kTrackVideoAB, 1, sub, 60), nullptr);
     TrackItem *transition = ScProjectPlaceTransition(p, wipe_, 60, 90);
     EXPECT_NE(transition, nullptr);
-    if (transition) transition->transBorderWidth = 2;
+    if (transition) {
+      transition->transBorderWidth = 2;
+      // The wipe's own settings: a version and the soft edge's width.
+      const int32_t settings[2] = {1, 12};
+      Handle block = nullptr;
+      PtrToHand(settings, &block, sizeof settings);
+      luma::storeField32(transition, offsetof(TrackItem, transSettings), block);
+    }
     TrackItem *keyed = ScProjectPlaceClip(p, kTrackSuperimpose, 0, stillClip, 15);
     EXPECT_NE(keyed, nullptr);
     if (keyed) {
@@ -150,6 +176,7 @@ class ProjectApi : public importertest::ImporterHost {
       NewGainBand(voice, voice->end - voice->start, 50, 100);
       InsertPoint(15, 100, GetTrackGainBand(voice));
       NewPanBand(voice, voice->end - voice->start, 50, 100);
+      EXPECT_NE(ScProjectAddFilter(p, voice, params_, nullptr), nullptr);
     }
     EXPECT_NE(ScProjectPlaceClip(p, kTrackAudio, 1, movieClip, 30), nullptr);
     // The place is taken.
@@ -179,6 +206,7 @@ class ProjectApi : public importertest::ImporterHost {
   }
 
   int16_t wipe_ = 0;
+  int16_t params_ = 0;
   std::vector<ScProject *> projects_;
 };
 
@@ -197,10 +225,11 @@ TEST_F(ProjectApi, SavesLoadsAndSavesAgainToTheSameBytes) {
   ASSERT_EQ(ScProjectSave(loaded, file("b.scp").c_str()), noErr);
   EXPECT_EQ(contents(file("b.scp")), contents(file("a.scp")));
 
-  // New IDs, every reference among them. The transition's module is a file
-  // of the loaded project too, found by its match name.
-  ASSERT_EQ(ScProjectCountFiles(loaded), 4);
-  EXPECT_EQ(ScProjectFileAt(loaded, 3), wipe_);
+  // New IDs, every reference among them. The plug-ins are files of the
+  // loaded project too, found by their match names.
+  ASSERT_EQ(ScProjectCountFiles(loaded), 5);
+  EXPECT_EQ(ScProjectFileAt(loaded, 3), params_);
+  EXPECT_EQ(ScProjectFileAt(loaded, 4), wipe_);
   std::vector<int32_t> loadedClips;
   for (int32_t i = 0; i < ScProjectCountClips(loaded); ++i) loadedClips.push_back(ScProjectClipAt(loaded, i));
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(std::count(before.begin(), before.begin() + 3, ScProjectFileAt(loaded, i)), 0);
@@ -219,6 +248,15 @@ TEST_F(ProjectApi, SavesLoadsAndSavesAgainToTheSameBytes) {
   EXPECT_EQ(ClipFile(a->clipID), ScProjectFileAt(loaded, 1));
   EXPECT_EQ(ClipFile(itemOf(kTrackTransition, 0)->clipID), wipe_) << "the module found by its match name";
   EXPECT_EQ(int{itemOf(kTrackTransition, 0)->transBorderWidth}, 2);
+  const Handle settings = luma::loadField32<Handle>(itemOf(kTrackTransition, 0), offsetof(TrackItem, transSettings));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(std::string(*settings, 8), std::string("\1\0\0\0\14\0\0\0", 8));
+  const Handle filters = luma::loadField32<Handle>(a, offsetof(TrackItem, filters));
+  ASSERT_NE(filters, nullptr);
+  ASSERT_EQ(GetHandleSize(filters), static_cast<int32_t>(sizeof(FilterEntry)));
+  const CompSpec keyframes = luma::loadField32<Handle>(*filters, offsetof(FilterEntry, compSpec));
+  EXPECT_EQ(CountSingleSpecs(keyframes), 2);
+  EXPECT_EQ(GetSingleSpecTime(keyframes, 1), 60);
   EXPECT_EQ(int{itemOf(kTrackSuperimpose, 0)->keyType}, 1);
   const Handle motion = luma::loadField32<Handle>(itemOf(kTrackSuperimpose, 0), offsetof(TrackItem, motion));
   ASSERT_NE(motion, nullptr);
@@ -239,7 +277,7 @@ TEST_F(ProjectApi, AMovedMediaFolderIsFoundThroughALocateAnswer) {
   ScProject *loaded = keep(ScProjectLoad(file("a.scp").c_str(), 0, &status));
   ASSERT_NE(loaded, nullptr) << ScProjectLastError();
   EXPECT_EQ(dialogs.dialogCalls().size(), 1u);
-  ASSERT_EQ(ScProjectCountFiles(loaded), 4);
+  ASSERT_EQ(ScProjectCountFiles(loaded), 5);
   for (int32_t i = 0; i < 3; ++i) {
     char path[kFSSpecPathBytes];
     GetFSSpecPath(ScProjectFileAt(loaded, i), path);
@@ -336,6 +374,9 @@ TEST_F(DamagedProjects, SizesAndCountsOutOfRange) {
   // the same, where -1 is the null block.
   const std::vector<std::string> counts{"-1", "2147483648", "99999999", "-2147483648"};
   const std::vector<std::string> sizes{"-2", "2147483648", "99999999"};
+  // A negative keyframe count stands for blocks of size 0; INT_MIN has no
+  // magnitude.
+  const std::vector<std::string> keyframes{"-2147483648", "2147483648", "99999999", "100001"};
   struct Row {
     std::string field;  // a field of the text, up to and with its '='
     std::string section;
@@ -347,6 +388,7 @@ TEST_F(DamagedProjects, SizesAndCountsOutOfRange) {
                               {"tracks=", "TLHD", counts},
                               {"[GBND]\r\nrange=100\r\ncount=", "GBND", counts},
                               {"smoothMethod=2\r\ncount=", "MOT5", counts},
+                              {"[VFNS]\r\nnSpecs=", "VFNS", keyframes},
                               {"fileH=", "CLIP", sizes},
                               {"desc=", "PRJL", sizes},
                               {"foldName=", "PRJL", sizes},
