@@ -10,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "lumacore/clips.h"
 #include "lumacore/globals.h"
+#include "lumacore/media_files.h"
 #include "lumacore/project_api.h"
 #include "lumacore/rubber_bands.h"
 

@@ -28,18 +28,11 @@ std::vector<int32_t> markerSizes(int32_t count) {
 
 extern "C" {
 
-OSErr WriteProjHeader(Handle stream, const ProjHeader *header) {
-  if (!header) return paramErr;
-  return writeRecord(stream, kHeaderRecord, header);
-}
+OSErr WriteProjHeader(Handle stream, const ProjHeader *header) { return writeSection(stream, kHeaderRecord, header); }
 
 OSErr ReadProjHeader(Handle stream, ProjHeader *header) {
-  if (!header) return paramErr;
-  ProjHeader read{};
   if (!SearchType(stream, kHeaderRecord.tag)) return sectionFailed(kHeaderRecord.tag, kPackNoSection);
-  const OSErr error = sectionFailed(kHeaderRecord.tag, readRecord(stream, kHeaderRecord, &read, sizeof read));
-  if (error == noErr) *header = read;
-  return error;
+  return readSection(stream, kHeaderRecord, header, Follows::anywhere);
 }
 
 OSErr WriteSaveClipRec(Handle stream, const ClipRecord *clip) {

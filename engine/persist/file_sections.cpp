@@ -36,8 +36,7 @@ OSErr readTextSection(Handle stream, FourCC tag, char *text, int32_t bytes) {
 extern "C" {
 
 OSErr WriteSaveFileRec(Handle stream, const SaveFileRec *record) {
-  if (!record) return paramErr;
-  return writeRecord(stream, kSaveFileRecord, record);
+  return writeSection(stream, kSaveFileRecord, record);
 }
 
 OSErr ReadSaveFileRec(Handle stream, SaveFileRec *record, int32_t version) {
@@ -54,16 +53,11 @@ OSErr ReadSaveFileRec(Handle stream, SaveFileRec *record, int32_t version) {
 }
 
 OSErr WriteSaveTrimFileRec(Handle stream, const TrimFileRec *record) {
-  if (!record) return paramErr;
-  return writeRecord(stream, kTrimRecord, record);
+  return writeSection(stream, kTrimRecord, record);
 }
 
 OSErr ReadSaveTrimFileRec(Handle stream, TrimFileRec *record) {
-  if (!record) return paramErr;
-  TrimFileRec read{};
-  const OSErr error = sectionFailed(kTrimRecord.tag, readRecord(stream, kTrimRecord, &read, sizeof read));
-  if (error == noErr) *record = read;
-  return error;
+  return readSection(stream, kTrimRecord, record, Follows::anywhere);
 }
 
 OSErr WriteFileName(Handle stream, const char *path) {
@@ -99,16 +93,11 @@ OSErr ReadMatchName(Handle stream, char *name) {
 }
 
 OSErr WriteFileInterp(Handle stream, const FileInterpRec *record) {
-  if (!record) return paramErr;
-  return writeRecord(stream, kInterpRecord, record);
+  return writeSection(stream, kInterpRecord, record);
 }
 
 OSErr ReadFileInterp(Handle stream, FileInterpRec *record) {
-  if (!record) return paramErr;
-  FileInterpRec read{};
-  const OSErr error = readNextRecord(stream, kInterpRecord, &read, sizeof read);
-  if (error == noErr) *record = read;
-  return error;
+  return readSection(stream, kInterpRecord, record, Follows::next);
 }
 
 OSErr WriteOfflineID(Handle stream, int16_t fileID) {
@@ -124,16 +113,11 @@ OSErr ReadOfflineID(Handle stream, int16_t *fileID) {
 }
 
 OSErr WriteOfflineInfo(Handle stream, const OfflineInfoRec *record) {
-  if (!record) return paramErr;
-  return writeRecord(stream, kOfflineRecord, record);
+  return writeSection(stream, kOfflineRecord, record);
 }
 
 OSErr ReadOfflineInfo(Handle stream, OfflineInfoRec *record) {
-  if (!record) return paramErr;
-  OfflineInfoRec read{};
-  const OSErr error = readNextRecord(stream, kOfflineRecord, &read, sizeof read);
-  if (error == noErr) *record = read;
-  return error;
+  return readSection(stream, kOfflineRecord, record, Follows::next);
 }
 
 }  // extern "C"

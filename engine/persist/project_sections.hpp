@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
+#include "engine/persist/record_descriptor.hpp"
 #include "engine/persist/save_numbering.hpp"
 #include "lumacore/packing.h"
 #include "lumacore/project_file.h"
@@ -58,8 +60,28 @@ OSErr readRun(Handle stream, FourCC tag, Read read) {
 // or the section has no value line. Failures are noted.
 OSErr readNextSection(Handle stream, FourCC tag, const char *type, const int32_t *sizes, void *record,
                       int32_t bytes);
-struct RecordDescriptor;
 OSErr readNextRecord(Handle stream, const RecordDescriptor &d, void *record, int32_t bytes);
+
+// A record written by its descriptor (paramErr for null), and read into
+// *out only when it is read whole: from the next section with the tag, or
+// (Follows::next) from a section that must come next. Failures are noted.
+// Only for records without Handle fields: a failed read drops its copy.
+enum class Follows { anywhere, next };
+template <typename Record>
+OSErr writeSection(Handle stream, const RecordDescriptor &d, const Record *record) {
+  if (!record) return paramErr;
+  return writeRecord(stream, d, record);
+}
+template <typename Record>
+OSErr readSection(Handle stream, const RecordDescriptor &d, Record *out, Follows follows) {
+  if (!out) return paramErr;
+  ZeroedRecord<Record> read;
+  const OSErr error = follows == Follows::next
+                          ? readNextRecord(stream, d, read.get(), sizeof(Record))
+                          : sectionFailed(d.tag, readRecord(stream, d, read.get(), sizeof(Record)));
+  if (error == noErr) std::memcpy(static_cast<void *>(out), read.get(), sizeof(Record));
+  return error;
+}
 
 // Moves past the section whose header is next: its header line and its
 // value lines (to the end of the data when it is the last section).

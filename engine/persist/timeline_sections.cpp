@@ -94,17 +94,14 @@ void disposeTrack(const TrackRec &track) {
 
 extern "C" {
 
-OSErr WriteTrackItem(Handle stream, const TrackRec *track) {
-  if (!track) return paramErr;
-  return writeRecord(stream, kTrackRecord, track);
-}
+OSErr WriteTrackItem(Handle stream, const TrackRec *track) { return writeSection(stream, kTrackRecord, track); }
 
 OSErr ReadTrackItem(Handle stream, TrackRec *track) {
   if (!track) return paramErr;
   ZeroedRecord<TrackRec> read;
   const OSErr error = sectionFailed(kTrackTag, readRecord(stream, kTrackRecord, read.get(), sizeof(TrackRec)));
   if (error != noErr) {
-    DisposeHandle(read->name);
+    DisposeHandle(read->name);  // a track cut short keeps no name
     return error;
   }
   std::memcpy(track, read.get(), sizeof(TrackRec));

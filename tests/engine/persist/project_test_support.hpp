@@ -17,7 +17,7 @@
 
 namespace project_test {
 
-class ProjectFile : public clips_test::ClipTable {
+class ProjectFile : public clips_test::ClipTable, protected persist_test::MemoryStreams {
  protected:
   void TearDown() override {
     closeReading();
@@ -25,31 +25,15 @@ class ProjectFile : public clips_test::ClipTable {
     clips_test::ClipTable::TearDown();
   }
 
-  // All that write(stream) wrote to a memory stream; with lists, the
-  // stream numbers saved IDs by them.
+  // All that write(stream) wrote; with lists, saved IDs are numbered by them.
   template <typename Write>
   std::string written(Write write, Handle clipList = nullptr, Handle fileList = nullptr) {
-    Handle data = NewHandle(0);
-    ProjBufSpec spec{kProjBufMemory, kProjBufSize, kProjBufWrite, 0, data};
-    Handle stream = CreateProjBufHand(&spec);
-    EXPECT_NE(stream, nullptr);
-    if (clipList || fileList) SetProjBufSaveLists(stream, clipList, fileList);
-    write(stream);
-    EXPECT_EQ(CloseProjBufHand(stream), noErr);
-    std::string text = persist_test::textOf(data);
-    DisposeHandle(data);
-    return text;
+    return MemoryStreams::written(write, kProjBufSize, clipList, fileList);
   }
-
-  // A read stream over the text, closed with the test (or the next call).
+  // A read stream over the text; the section error is cleared.
   Handle reading(std::string_view text) {
-    closeReading();
-    readData_ = persist_test::handleOf(text);
-    ProjBufSpec spec{kProjBufMemory, kProjBufSize, kProjBufRead, 0, readData_};
-    readStream_ = CreateProjBufHand(&spec);
-    EXPECT_NE(readStream_, nullptr);
     ProjClearSectionError();
-    return readStream_;
+    return MemoryStreams::reading(text);
   }
 
   // A Handle freed with the test.
@@ -83,14 +67,6 @@ class ProjectFile : public clips_test::ClipTable {
   }
 
  private:
-  void closeReading() {
-    if (readStream_) CloseProjBufHand(readStream_);
-    if (readData_) DisposeHandle(readData_);
-    readStream_ = readData_ = nullptr;
-  }
-
-  Handle readData_ = nullptr;
-  Handle readStream_ = nullptr;
   std::vector<Handle> handles_;
 };
 
