@@ -3,7 +3,7 @@
 scendra_add_plugin(bench_small_filter SOURCES fixtures/filter_module.c RESOURCES fixtures/filter_module.rsc)
 scendra_add_plugin(bench_large_filter SOURCES fixtures/filter_module.c RESOURCES fixtures/filter_module.rsc)
 target_compile_definitions(bench_large_filter PRIVATE PADDING_BYTES=4194304)
-add_executable(discovery_bench discovery_bench.cpp)
+add_executable(discovery_bench discovery_bench.cpp support/preference_items.cpp)
 target_link_libraries(discovery_bench PRIVATE benchmark::benchmark_main Threads::Threads ${CMAKE_DL_LIBS})
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL luma_link_modules discovery_bench luma_discovery luma_clips)
 set_target_properties(discovery_bench PROPERTIES ENABLE_EXPORTS ON)

@@ -7,11 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "bench/support/preference_items.hpp"
 #include "engine/plugins/discovery.hpp"
 #include "engine/plugins/discovery_seams.hpp"
 #include "lumacore/globals.h"
@@ -26,20 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kModules = 200;
-
-std::map<std::pair<FourCC, int16_t>, std::vector<uint8_t>> gItems;
-
-bool readItem(FourCC type, int16_t number, void *data, int32_t length) {
-  const auto found = gItems.find({type, number});
-  if (found == gItems.end() || found->second.size() != static_cast<size_t>(length)) return false;
-  std::memcpy(data, found->second.data(), found->second.size());
-  return true;
-}
-
-void writeItem(FourCC type, int16_t number, const void *data, int32_t length) {
-  const auto *bytes = static_cast<const uint8_t *>(data);
-  gItems[{type, number}] = std::vector<uint8_t>(bytes, bytes + length);
-}
 
 // A folder of copies of one module.
 fs::path makeFolder(const char *module, const char *what) {
@@ -82,15 +66,15 @@ void BM_Discovery(benchmark::State &state, const char *module, bool cached) {
   const int32_t engine = InitResMgr(LUMACORE_LIBRARY);
   SetAGlobal(kSlotEngineResFile, engine);
   luma::plugins::DiscoverySeams seams;
-  seams.readItem = readItem;
-  seams.writeItem = writeItem;
+  seams.readItem = bench_support::readPreferenceItem;
+  seams.writeItem = bench_support::writePreferenceItem;
   const auto saved = luma::plugins::setDiscoverySeams(seams);
   const fs::path folder = makeFolder(module, cached ? "-cached" : "-cold");
-  gItems.clear();
+  bench_support::forgetPreferenceItems();
   discover(folder);  // fills the cache
   forget();
   for (auto _ : state) {
-    if (!cached) gItems.clear();
+    if (!cached) bench_support::forgetPreferenceItems();
     discover(folder);
     state.PauseTiming();
     if (luma::plugins::lastDiscovery().filed != kModules) state.SkipWithError("not every module was filed");

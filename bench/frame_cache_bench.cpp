@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/frame_copy.hpp"
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
 #include "lumacore/memory.h"
@@ -47,12 +48,7 @@ void count(benchmark::State &state) {
 }
 
 void BM_Memcpy(benchmark::State &state) {
-  std::vector<uint32_t> src(kFramePixels, 1), dst(kFramePixels);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFramePixels * 4);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  bench_support::copyFrameBytes(state, kFramePixels * 4);
   count(state);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/frame_copy.hpp"
 #include "engine/video/pixel_copy_bands.hpp"
 #include "engine/video/pixel_scale.hpp"
 #include "engine/video/ppix_header.hpp"
@@ -29,12 +30,7 @@ void countPixels(benchmark::State &state, int64_t pixelsPerIteration) {
 }
 
 void BM_Memcpy(benchmark::State &state) {
-  std::vector<uint32_t> src(kFramePixels, 1), dst(kFramePixels);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFramePixels * 4);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  bench_support::copyFrameBytes(state, kFramePixels * 4);
   countPixels(state, kFramePixels);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/plugins/importer_call.hpp"
 
 #include <cstring>
+#include <set>
 
 #include "engine/plugins/plugin_entry_call.hpp"
 #include "engine/plugins/slot_table.hpp"
@@ -23,6 +24,23 @@ HandlerMethod builtInEntry(const HandlerEntry *entry) {
   return method;
 }
 
+// Importer and media-access modules stay loaded from their first call until
+// DrawCleanup: an importer keeps the state of each open file in objects of
+// its own code (tables of virtual functions among them), which a module
+// unloaded between two calls and mapped again elsewhere would leave
+// dangling. It also spares loading the module for every frame.
+std::set<int16_t> &residentPlugins() {
+  static std::set<int16_t> files;
+  return files;
+}
+
+bool keepResident(int16_t fileNumber) {
+  if (residentPlugins().contains(fileNumber)) return true;
+  if (keepPluginLoaded(fileNumber) == 0) return false;
+  residentPlugins().insert(fileNumber);
+  return true;
+}
+
 // Resolves the key and calls `invoke` with the entry of the interface that
 // `pick` chooses from the loaded plug-in.
 template <class Proc, class Pick, class Invoke>
@@ -33,6 +51,7 @@ int32_t call(FourCC key, Pick pick, Invoke invoke) {
   if (const HandlerMethod builtIn = builtInEntry(entry); builtIn != nullptr) {
     return invoke(reinterpret_cast<Proc>(builtIn));
   }
+  if (fileNumber == 0 || !keepResident(fileNumber)) return kImportNoPlugin;
   return callPluginEntry<Proc>(fileNumber, kImportNoPlugin, pick, invoke);
 }
 
@@ -76,6 +95,11 @@ ImporterCaps capsOf(FourCC key) {
     if (caps.importerKey == key) return caps;
   }
   return ImporterCaps{};
+}
+
+void releaseResidentPlugins() {
+  for (const int16_t fileNumber : residentPlugins()) letPluginGo(fileNumber);
+  residentPlugins().clear();
 }
 
 void disposeCapsTable() { kCapsTable.dispose(); }

@@ -12,6 +12,7 @@
 #include "engine/plugins/file_type_tables.hpp"
 #include "engine/plugins/importer_call.hpp"
 #include "engine/plugins/importer_files.hpp"
+#include "engine/plugins/plugin_status.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
 #include "lumacore/importer_host.h"
@@ -29,18 +30,12 @@ constexpr FourCC kClipDraw = LUMA_FOURCC('V', 'C', 'L', 'P');
 constexpr int32_t kMaxFormats = 256;
 constexpr size_t kMoreTypesCount = sizeof(ImporterFormatRec::moreTypes) / sizeof(FourCC);
 
-OSErr asStatus(int32_t result) {
-  if (result == 0) return noErr;
-  // A 32-bit refusal must not read as 0 once cut to 16 bits.
-  return result >= INT16_MIN && result <= INT16_MAX ? static_cast<OSErr>(result) : OSErr{-1};
-}
-
 OSErr startModule(int16_t, FourCC kind, FourCC key) {
-  if (kind != kImporterKind) return asStatus(callMediaAccess(key, drawStartup));
+  if (kind != kImporterKind) return pluginStatus(callMediaAccess(key, drawStartup));
   ImporterCaps caps{};
   caps.importerKey = key;
   const int32_t result = callImporter(key, imInit, reinterpret_cast<intptr_t>(&caps), 0);
-  if (result != 0) return asStatus(result);
+  if (result != 0) return pluginStatus(result);
   caps.importerKey = key;  // the host's long, whatever the importer wrote there
   return appendCaps(caps) ? OSErr{noErr} : OSErr{memFullErr};
 }
@@ -127,10 +122,10 @@ bool deleteSeam(int16_t fileID) {
 }
 
 OSErr getInfoSeam(int16_t fileID, bool withPrefs) {
-  return asStatus(withPrefs ? GetInfo(fileID, nullptr, 1) : GetInfoNoPrefs(fileID, nullptr, 1));
+  return pluginStatus(withPrefs ? GetInfo(fileID, nullptr, 1) : GetInfoNoPrefs(fileID, nullptr, 1));
 }
 
-OSErr fileOpenSeam(int16_t fileID) { return asStatus(FileOpen(fileID)); }
+OSErr fileOpenSeam(int16_t fileID) { return pluginStatus(FileOpen(fileID)); }
 
 // The keys of the method table of slot 3, copied out of the packed entries.
 std::vector<FourCC> methodKeys() {
@@ -181,6 +176,7 @@ void DrawCleanup(void) {
       callMediaAccess(key, drawCleanup);
     }
   }
+  releaseResidentPlugins();
   disposeCapsTable();
 }
 

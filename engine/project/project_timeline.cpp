@@ -5,6 +5,7 @@
 #include "engine/project/project_object.hpp"
 #include "engine/timeline/track_item_handles.hpp"
 #include "lumacore/memory.h"
+#include "lumacore/rubber_bands.h"
 #include "lumacore/transitions.h"
 #include "lumacore/video_filters.h"
 
@@ -94,6 +95,32 @@ TrackItem *ScProjectPlaceTransition(ScProject *project, int16_t moduleFileID, in
   return item;
 }
 
+OSErr ScProjectSetBand(TrackItem *item, int32_t band, int32_t count, const int32_t *times, const int16_t *heights,
+                       int16_t range) {
+  if (!item || (band != kScProjectGainBand && band != kScProjectPanBand) || !times || !heights || range <= 0 ||
+      count < 2 || count > std::numeric_limits<int16_t>::max() || times[0] != 0 ||
+      times[count - 1] != int64_t{item->end} - item->start) {
+    return paramErr;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    if ((i > 0 && times[i] <= times[i - 1]) || heights[i] < 0 || heights[i] > range) return paramErr;
+  }
+  const bool gain = band == kScProjectGainBand;
+  gain ? DisposeGainBand(item) : DisposePanBand(item);
+  // A flat band from the first height, whose end point is then replaced by
+  // the points that follow.
+  gain ? NewGainBand(item, times[count - 1], heights[0], range) : NewPanBand(item, times[count - 1], heights[0], range);
+  const Handle made = gain ? GetTrackGainBand(item) : GetTrackPanBand(item);
+  if (!made) return memFullErr;
+  DeletePoint(1, made);
+  for (int32_t i = 1; i < count; ++i) AddPoint(-1, times[i], heights[i], made);
+  if (GetHandleSize(made) != static_cast<int32_t>(sizeof(RubberBandHeader) + count * sizeof(RubberPoint))) {
+    gain ? DisposeGainBand(item) : DisposePanBand(item);
+    return memFullErr;
+  }
+  return noErr;
+}
+
 CompSpec ScProjectAddFilter(ScProject *project, TrackItem *item, int16_t moduleFileID, Handle parameters) {
   const FourCC type = GetFileTypeID(moduleFileID);
   if (!project || !item || (type != kVideoFilterKind && type != kAudioFilterType)) return nullptr;
@@ -110,6 +137,28 @@ CompSpec ScProjectAddFilter(ScProject *project, TrackItem *item, int16_t moduleF
     return nullptr;
   }
   return spec;
+}
+
+int32_t ScProjectCountItems(const ScProject *project, int32_t kind, int32_t index) {
+  return project ? CountTrackItems(GetTypeTrack(kind, index, project->timeline)) : 0;
+}
+
+TrackItem *ScProjectItemAt(const ScProject *project, int32_t kind, int32_t index, int32_t at) {
+  if (at < 0 || at >= ScProjectCountItems(project, kind, index)) return nullptr;
+  const Handle items = GetTypeTrack(kind, index, project->timeline);
+  return reinterpret_cast<TrackItem *>(luma::loadField32<Ptr>(*items, static_cast<size_t>(at) * sizeof(Ptr32)));
+}
+
+int32_t ScProjectCountFilters(const TrackItem *item) {
+  const Handle list = item ? luma::tracks::loadHandle(*item, luma::tracks::ItemHandle::Filters) : nullptr;
+  return list ? GetHandleSize(list) / static_cast<int32_t>(sizeof(FilterEntry)) : 0;
+}
+
+CompSpec ScProjectFilterAt(const TrackItem *item, int32_t at, int16_t *moduleFileID) {
+  if (at < 0 || at >= ScProjectCountFilters(item)) return nullptr;
+  const char *entry = *luma::tracks::loadHandle(*item, luma::tracks::ItemHandle::Filters) + at * sizeof(FilterEntry);
+  if (moduleFileID) std::memcpy(moduleFileID, entry + offsetof(FilterEntry, fileID), sizeof *moduleFileID);
+  return luma::loadField32<CompSpec>(entry, offsetof(FilterEntry, compSpec));
 }
 
 }  // extern "C"

@@ -328,6 +328,46 @@ def avis():
     return seeds
 
 
+def media_fetch():
+    """A file's video base and assumed rate, a still flag and noDuration, a
+    time; a clip's speed, base, synthetic flag and time; a frame to fit into
+    a rectangle; peaks of sample bytes."""
+    def base(p, value, scale, samp):
+        return p.int32(value).int32(scale).int32(samp)
+
+    def speed_bits(value):
+        return struct.unpack("<I", struct.pack("<f", value))[0]
+
+    seeds = {}
+    for name, (video, native, still, time, rate, fit, peaks, samples) in {
+        "ntsc-movie-at-half-speed": ((300, 30000, 1001), (0, 0, 0), False, (45, 30, 1), 50.0,
+                                     (320, 240, 0, (0, 0, 640, 360), 0), (1800, False, False),
+                                     bytes([0, 255] * 32)),
+        "assumed-rate": ((300, 15, 1), (300, 30, 1), False, (3003, 30000, 1001), 200.0,
+                         (640, 360, 0x00010001, (0, 0, 320, 240), 0x00020001), (4, True, False),
+                         bytes([0x00, 0x80, 0xFF, 0x7F])),
+        "still-and-no-speed": ((0, 0, 0), (0, 0, 0), True, (2 ** 31 - 1, 1, 1), float("nan"),
+                               (0, 6, 0, (4, 4, 4, 8), 0), (5, True, True), bytes([1, 2, 3])),
+    }.items():
+        p = Provider()
+        base(p, *video)
+        base(p, *native)
+        p.boolean(still).integral(0, 0, 2)
+        base(p, *time)
+        p.integral(speed_bits(rate), 0, 2 ** 32 - 1)
+        base(p, 0, 25, 1)
+        p.boolean(False).int32(12)
+        width, height, frame_ratio, (left, top, right, bottom), rect_ratio = fit
+        p.int32(width).int32(height).integral(frame_ratio, 0, 2 ** 32 - 1)
+        p.integral(left, -65536, 65536).integral(top, -65536, 65536)
+        p.integral(right - left, -16, 65536).integral(bottom - top, -16, 65536)
+        p.integral(rect_ratio, 0, 2 ** 32 - 1)
+        pairs, sixteen, delivered = peaks
+        p.integral(pairs, 0, 4096).boolean(sixteen).boolean(delivered).bytes(samples)
+        seeds[name] = p.data()
+    return seeds
+
+
 def motion_point(x, y, time, zoom=100, rot=0, delay=0, method=0, dest=(0,) * 8, code=0x54595443, ratio=0xC000):
     return struct.pack("<8h2b2hiI8h", x, y, 0, zoom, method, time, delay, rot, 0, 0, 0, 0, ratio, code, *dest)
 
@@ -401,6 +441,8 @@ def settings_images():
     damaged[4:8] = struct.pack("<I", fourcc("GONE"))
     return {"ntsc-movie": bytes([2]) + ntsc, "pal-project": bytes([1]) + pal,
             "damaged-audio-clip": bytes([0x84]) + bytes(damaged), "zeros-custom": bytes([5]) + bytes(1966)}
+
+
 def key_items():
     """An item's key settings (169 bytes, the key fields at their offsets),
     a convolution kernel, then the sizes, switches and values the keys
@@ -580,6 +622,7 @@ def main():
     write("wave_fuzz", waves())
     write("bmp_fuzz", bmps())
     write("avi_fuzz", avis())
+    write("media_fetch_fuzz", media_fetch())
     write("motion_fuzz", motions())
     write("settings_fuzz", settings_images())
     write("keys_fuzz", key_items())

@@ -32,7 +32,11 @@ enum {
   kFrameMemoryMaxBytes = 0x17000000, /* the largest frame memory */
   kFrameCacheVideo = 1,              /* entry types */
   kFrameCacheAudio = 4,
-  kAudioSecFlagsMask = 0x1B00, /* the flags an audio entry keeps and compares */
+  /* The flags an audio entry keeps and compares: stereo, 16-bit, the peak
+     curve, the importer's extra format bit, and the peak bit, so that a
+     waveform second never serves as an 8-bit mono second of the same
+     length or the other way round. */
+  kAudioSecFlagsMask = 0x1B80,
   kAudioSecondPeaks = 3600     /* the length of an audio entry kept as small */
 };
 

@@ -113,11 +113,16 @@ enum {
   kSlotPrefLFad = 164,
   kSlotQuickTimeVersion = 165,
   kSlotImageEditorModules = 169,
+  kSlotAudioPreroll = 170, /* media-access sound is converted with preroll while set */
   kSlotMainFrameBlock = 174, /* a 56-byte block; the resampler's state hangs at +40 */
   kSlotFrameCacheTypeLimit = 176,
+  kSlotBestResize = 182, /* media fetch draws off-screen and copies */
+  kSlotDeinterlace = 183, /* media fetch interpolates large frames */
   kSlotEmptyHandle184 = 184,
   kSlotStatefulAudioFilters = 185,
   kSlotCompileFilterState = 186,
+  kSlotLastImportFile = 188, /* the fileID of the last frame imported */
+  kSlotLastImportTime = 189, /* its time value */
   kSlotBenchmarkRecord = 192,
   kSlotBenchmarkState = 193,
   kSlotAlternateHandlers = 195,
@@ -207,6 +212,7 @@ enum {
   kSlotClipMarkerTable = 370,
   kSlotFileDialogState = 373,
   kSlotConfigPath = 374,
+  kSlotFieldPass = 380, /* set: the caller renders fields itself; cleared by each import */
   kSlotRealTimePlayback = 382,
   kSlotPrintToVideoFixed = 385,
   kSlotTransitionList = 389,

@@ -23,8 +23,9 @@ LUMA_EXTERN_C_BEGIN
    called at start-up before AddPlugins. */
 LUMA_API void InitImporters(void);
 /* Shutdown: imShutdown to every importer and selector 11 to every
-   media-access module of the method table, then the capability table
-   (slot 330) is disposed. */
+   media-access module of the method table; then the modules, which stay
+   loaded from their first call, are let go and the capability table (slot
+   330) is disposed. */
 LUMA_API void DrawCleanup(void);
 
 /* ---- Importers and their capabilities --------------------------------------- */

@@ -596,7 +596,7 @@ typedef int32_t (*xImportEntryProc)(int32_t selector, ImporterStdParms *stdParms
 /* The media-access interface: its result is the engine operation's result. */
 enum {
   drawGetInfo = 0,     /* a: fileID, b: FileInfoRec (467 bytes) */
-  drawGetVideo = 1,    /* a: frame, b: fileID, c: PWorld, d: rectangle, e: flags, f: in/out pair */
+  drawGetVideo = 1,    /* a: frame, b: fileID, c: PWorld, d: rectangle, e: depth, f: in/out pair (FetchSpan) */
   drawGetAudio = 2,    /* a: fileID, b: byte position, c: byte count, d: buffer */
   drawFileOpen = 3,    /* a: fileID */
   drawFileClose = 4,   /* a: fileID */

@@ -72,6 +72,30 @@ LUMA_API int16_t ScProjectFileAt(const ScProject *project, int32_t index);
 
 /* ---- The timeline -------------------------------------------------------------- */
 
+/* How the parts of a timeline are expressed (fields of TrackItem in
+   "lumacore/tracks.h", bands of "lumacore/rubber_bands.h", keys of
+   "lumacore/keys.h"):
+   - Tracks: ScProjectAddTrack(p, 0xC000) twice gives video tracks A and B
+     (kTrackVideoAB index 0 and 1), 0x2000 the transition track, 0x1000 a
+     superimpose track, 0x0080 an audio track.
+   - A cross dissolve of two clips: the first clip on A, the second on B
+     overlapping its end, and ScProjectPlaceTransition over the overlap with
+     the dissolve module's fileID (MatchName of its match name); set
+     item->transTrackOrder to 1 to go from B to A.
+   - A keyed superimposed clip: ScProjectPlaceClip(p, kTrackSuperimpose, 0,
+     ...), then item->keyType (kKeyGreenScreen, kKeyChroma, ...), keyColor,
+     keyValue and keyParams as the key reads them.
+   - Its opacity: the item's gain band is its opacity; ScProjectSetBand
+     with points {0, length} and heights {0, range} is a fade in. An item
+     without a band is fully opaque.
+   - Sound: an item of an audio track has a gain envelope and a pan band
+     (ScProjectSetBand); the clip's own gain is ScProjectSetClipGain.
+   - Filters with keyframes: ScProjectAddFilter, then InsertSingleSpec on the
+     CompSpec it gives for each further keyframe.
+   - Motion and a transition's own settings are Handles stored in the
+     item's motion and transSettings fields (luma::storeField32 in C++);
+     the item owns them. */
+
 /* A new empty track of the type (tracks.h kinds); its raw index, or -1. */
 LUMA_API int32_t ScProjectAddTrack(ScProject *project, int32_t type);
 /* Places a copy of the clip, counted in the project's base, on the
@@ -86,12 +110,42 @@ LUMA_API TrackItem *ScProjectPlaceClip(ScProject *project, int32_t kind, int32_t
    fields may be set by the caller. */
 LUMA_API TrackItem *ScProjectPlaceTransition(ScProject *project, int16_t moduleFileID, int32_t start, int32_t end);
 
+/* The item's gain band (kScProjectGainBand: an audio item's gain envelope
+   or a superimposed item's opacity) or pan band (kScProjectPanBand), made
+   anew from count points: times in ticks from the item's start, the first
+   0, ascending, the last the item's length; heights 0 ... range. The old
+   band is disposed. 0, or -50 for points that break these rules (the item
+   keeps its band), -108 without memory (the item has no band then). */
+enum { kScProjectGainBand = 0, kScProjectPanBand = 1 };
+LUMA_API OSErr ScProjectSetBand(TrackItem *item, int32_t band, int32_t count, const int32_t *times,
+                                const int16_t *heights, int16_t range);
+
 /* Appends a filter of the module (a registered 'VFlt' or 'AFlt' file of the
    project) to the item's filter list, with its parameters as one keyframe
    at the item's start (parameters may be null: the module's size of
    zeros). The filter's CompSpec (the item's), to which keyframes are added
    with InsertSingleSpec ("lumacore/parameter_specs.h"); null on failure. */
 LUMA_API CompSpec ScProjectAddFilter(ScProject *project, TrackItem *item, int16_t moduleFileID, Handle parameters);
+
+/* ---- Walking the timeline ------------------------------------------------- */
+
+/* Tracks are walked with the calls of "lumacore/tracks.h" on
+   ScProjectTimeline: CountTracks, GetIndTrackType(kTrackAny, i, ...) for the
+   kind of the i-th track, CountTypeTracks(kind, ...) for the tracks of a
+   kind. Items are reached by the kind and index of their track: */
+
+/* The items on the index-th track of the kind (0 without such a track). */
+LUMA_API int32_t ScProjectCountItems(const ScProject *project, int32_t kind, int32_t index);
+/* The at-th item (in time order) of the index-th track of the kind: the
+   timeline's own record, or null outside the track or without it. */
+LUMA_API TrackItem *ScProjectItemAt(const ScProject *project, int32_t kind, int32_t index, int32_t at);
+/* The filters applied to an item, in the order they run. */
+LUMA_API int32_t ScProjectCountFilters(const TrackItem *item);
+/* The at-th filter of the item: its keyframes (the item's CompSpec, read
+   with CountSingleSpecs, GetSingleSpecTime and the other calls of
+   "lumacore/parameter_specs.h") and its module in *moduleFileID when given;
+   null outside the list. */
+LUMA_API CompSpec ScProjectFilterAt(const TrackItem *item, int32_t at, int16_t *moduleFileID);
 
 /* ---- Files ------------------------------------------------------------------------ */
 

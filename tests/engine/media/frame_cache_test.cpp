@@ -151,7 +151,8 @@ TEST_F(FrameCacheTest, AudioSecondsAreFoundByKeyPositionLengthAndMaskedFlags) {
     bool found;
   } rows[] = {
       {"same", 3 | (50 << 16), 10, 0x0300, 3600, true},
-      {"bits outside the mask", 3 | (50 << 16), 10, 0x8380, 3600, true},
+      {"bits outside the mask", 3 | (50 << 16), 10, 0x8300, 3600, true},
+      {"a waveform second of the same bytes", 3 | (50 << 16), 10, 0x0380, 3600, false},
       {"mono", 3 | (50 << 16), 10, 0x0200, 3600, false},
       {"another speed", 3 | (100 << 16), 10, 0x0300, 3600, false},
       {"another position", 3 | (50 << 16), 11, 0x0300, 3600, false},

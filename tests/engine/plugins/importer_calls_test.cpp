@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 
 #include "engine/plugins/file_type_tables.hpp"
+#include "engine/plugins/importer_call.hpp"
+#include "engine/plugins/plugin_modules.hpp"
 #include "importer_host_support.hpp"
 #include "lumacore/clips.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
 #include "lumacore/media_files.h"
 #include "lumacore/plugin_discovery.h"
+#include "platform/modules.hpp"
 
 namespace importertest {
 namespace {
@@ -187,6 +190,23 @@ TEST_F(Calls, ShutdownReachesEveryImporterOnce) {
   EXPECT_THAT(takeLog(), ::testing::UnorderedElementsAre("TIMA shutdown", "TIMB shutdown", "TIMD draw 11 0"));
   EXPECT_EQ(GetAGlobal(kSlotImporterList), 0);
   EXPECT_EQ(importerCanSave(kKeyA), 0);
+}
+
+TEST_F(Calls, ModulesStayLoadedFromTheirFirstCallUntilShutdown) {
+  discover();
+  const int16_t plugin = luma::importers::pluginFileOf(kKeyB);
+  ASSERT_NE(plugin, 0);
+  // Started at discovery, the module is still loaded, and calls about a
+  // file load nothing again: the importer's state for the file lives in
+  // its code.
+  EXPECT_NE(luma::pluginResourceFile(plugin), -1);
+  const uint64_t loads = platform::modulesLoaded();
+  const int16_t file = mediaFile("clip.tib", kKeyB);
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(GetInfo(file, nullptr, 1), 0);
+  EXPECT_EQ(platform::modulesLoaded(), loads);
+  EXPECT_NE(luma::pluginResourceFile(plugin), -1);
+  DrawCleanup();
+  EXPECT_EQ(luma::pluginResourceFile(plugin), -1);
 }
 
 TEST_F(Calls, TheStandardParametersCarryTheClassDataSuite) {

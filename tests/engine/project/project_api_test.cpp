@@ -13,10 +13,12 @@
 
 #include "engine/runtime/memory_hooks.hpp"
 #include "lumacore/file_types.h"
+#include "lumacore/keys.h"
 #include "lumacore/motion.h"
 #include "lumacore/plugin_discovery.h"
 #include "lumacore/project_api.h"
 #include "lumacore/project_file.h"
+#include "lumacore/project_settings.h"
 #include "lumacore/rubber_bands.h"
 #include "lumacore/video_filters.h"
 #include "media_writer.hpp"
@@ -74,11 +76,14 @@ class ProjectApi : public importertest::ImporterHost {
     // The wipe transition and a filter that declares its parameters, found
     // by discovery.
     fs::create_symlink(WIPE_MODULE, root / "plug-ins" / "wipe.scx");
+    fs::create_symlink(CROSS_DISSOLVE_MODULE, root / "plug-ins" / "cross_dissolve.scx");
     fs::copy_file(PARAMS_MODULE, root / "plug-ins" / "params.scx");
     AddPlugins();
     wipe_ = MatchName("Scendra Wipe");
+    dissolve_ = MatchName("Scendra Cross Dissolve");
     params_ = registeredPlugin("params.scx");
     ASSERT_GT(wipe_, 0);
+    ASSERT_GT(dissolve_, 0);
     ASSERT_GT(params_, 0);
   }
   void TearDown() override {
@@ -206,6 +211,7 @@ class ProjectApi : public importertest::ImporterHost {
   }
 
   int16_t wipe_ = 0;
+  int16_t dissolve_ = 0;
   int16_t params_ = 0;
   std::vector<ScProject *> projects_;
 };
@@ -236,9 +242,7 @@ TEST_F(ProjectApi, SavesLoadsAndSavesAgainToTheSameBytes) {
   for (const int32_t clip : loadedClips) EXPECT_EQ(std::count(before.begin() + 3, before.end(), clip), 0);
   Handle timeline = ScProjectTimeline(loaded);
   ASSERT_EQ(CountTracks(timeline), 6);
-  const auto itemOf = [&](int32_t kind, int32_t index) {
-    return reinterpret_cast<const TrackItem *>(luma::loadField32<Ptr>(*GetTypeTrack(kind, index, timeline), 0));
-  };
+  const auto itemOf = [&](int32_t kind, int32_t index) { return ScProjectItemAt(loaded, kind, index, 0); };
   const TrackItem *a = itemOf(kTrackVideoAB, 0);
   EXPECT_NE(std::find(loadedClips.begin(), loadedClips.end(), a->clipID), loadedClips.end());
   const int32_t parent = GetClipParent(a->clipID);
@@ -263,6 +267,123 @@ TEST_F(ProjectApi, SavesLoadsAndSavesAgainToTheSameBytes) {
   EXPECT_EQ(GetHandleSize(motion), kMotionHeaderBytes + 2 * kMotionPointBytes);
   EXPECT_EQ(HeightAtPoint(15, 100, GetTrackGainBand(itemOf(kTrackAudio, 0))), 100);
   EXPECT_EQ(GetClipGain(GetClipParent(itemOf(kTrackAudio, 0)->clipID)), 250);
+}
+
+// What the command-line renderer builds: a cross dissolve from A to B
+// under a green-screen keyed still that fades in, a filter with keyframes,
+// sound with a gain envelope, pan and clip gain; walked after loading.
+TEST_F(ProjectApi, ARendererBuildsAndWalksADissolveUnderAKeyedSuperimpose) {
+  ScProject *p = keep(ScProjectNew(&kBase));
+  const int16_t movie = ScProjectImportFile(p, (root / "media" / "clip.avi").c_str(), 0, nullptr);
+  const int16_t still = ScProjectImportFile(p, (root / "media" / "still.bmp").c_str(), 0, nullptr);
+  const int16_t sound = ScProjectImportFile(p, (root / "media" / "tone.wav").c_str(), 0, nullptr);
+  ASSERT_TRUE(movie > 0 && still > 0 && sound > 0);
+  const int32_t whole = ScProjectMakeClip(p, movie, 0);
+  const int32_t tail = ScProjectMakeSubclip(p, whole, 30, 59);
+  const int32_t stillClip = ScProjectMakeClip(p, still, 0);
+  const int32_t soundClip = ScProjectMakeClip(p, sound, 0);
+  ASSERT_EQ(ScProjectAddFile(p, params_), noErr);
+  for (const int32_t type : {0xC000, 0xC000, 0x2000, 0x1000, 0x0080}) ASSERT_GE(ScProjectAddTrack(p, type), 0);
+
+  TrackItem *a = ScProjectPlaceClip(p, kTrackVideoAB, 0, whole, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(ScProjectPlaceClip(p, kTrackVideoAB, 1, tail, 60), nullptr);
+  ASSERT_NE(ScProjectPlaceTransition(p, dissolve_, 60, 90), nullptr);
+  const CompSpec spec = ScProjectAddFilter(p, a, params_, nullptr);
+  ASSERT_NE(spec, nullptr);
+  Handle last = NewHandleClear(43);
+  (*last)[0] = 90;
+  ASSERT_EQ(InsertSingleSpec(spec, last, 1, 89), noErr);
+  DisposeHandle(last);
+
+  TrackItem *over = ScProjectPlaceClip(p, kTrackSuperimpose, 0, stillClip, 0);
+  ASSERT_NE(over, nullptr);
+  over->keyType = kKeyGreenScreen;
+  const int32_t overLength = over->end - over->start;
+  const int32_t fadeIn[] = {0, overLength};
+  const int16_t opacity[] = {0, 100};
+  ASSERT_EQ(ScProjectSetBand(over, kScProjectGainBand, 2, fadeIn, opacity, 100), noErr);
+
+  TrackItem *voice = ScProjectPlaceClip(p, kTrackAudio, 0, soundClip, 0);
+  ASSERT_NE(voice, nullptr);
+  const int32_t voiceLength = voice->end - voice->start;
+  const int32_t envelope[] = {0, 10, voiceLength};
+  const int16_t gain[] = {100, 40, 100};
+  const int32_t panTimes[] = {0, voiceLength};
+  const int16_t pan[] = {0, 100};
+  ASSERT_EQ(ScProjectSetBand(voice, kScProjectGainBand, 3, envelope, gain, 100), noErr);
+  ASSERT_EQ(ScProjectSetBand(voice, kScProjectPanBand, 2, panTimes, pan, 100), noErr);
+  ASSERT_EQ(ScProjectSetClipGain(p, soundClip, 150), noErr);
+  // Points that are no band of the item leave its band as it was.
+  const int32_t lateStart[] = {1, voiceLength}, backwards[] = {0, 20, 10, voiceLength}, short_[] = {0, voiceLength - 1};
+  const int16_t heights[] = {0, 0, 0, 0}, tooHigh[] = {0, 101};
+  EXPECT_EQ(ScProjectSetBand(voice, kScProjectPanBand, 2, lateStart, heights, 100), paramErr);
+  EXPECT_EQ(ScProjectSetBand(voice, kScProjectPanBand, 4, backwards, heights, 100), paramErr);
+  EXPECT_EQ(ScProjectSetBand(voice, kScProjectPanBand, 2, short_, heights, 100), paramErr);
+  EXPECT_EQ(ScProjectSetBand(voice, kScProjectPanBand, 2, panTimes, tooHigh, 100), paramErr);
+  EXPECT_EQ(ScProjectSetBand(voice, 2, 2, panTimes, pan, 100), paramErr);
+  EXPECT_EQ(HeightAtPoint(voiceLength, 100, GetTrackPanBand(voice)), 100);
+
+  ASSERT_EQ(ScProjectSave(p, file("render.scp").c_str()), noErr);
+  dispose(p);
+  OSErr status = -1;
+  ScProject *loaded = keep(ScProjectLoad(file("render.scp").c_str(), 0, &status));
+  ASSERT_NE(loaded, nullptr) << ScProjectLastError();
+
+  TDB base{};
+  ScProjectGetTimeBase(loaded, &base);
+  EXPECT_EQ(base.scale, 30);
+  const Handle timeline = ScProjectTimeline(loaded);
+  ASSERT_EQ(CountTracks(timeline), 5);
+  const uint16_t kinds[] = {0xC000, 0xC000, 0x2000, 0x1000, 0x0080};
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(GetIndTrackType(kTrackAny, i, timeline), kinds[i]);
+  struct Placed {
+    int32_t kind, index, start, end;
+    int16_t file;
+  };
+  const Placed placed[] = {{kTrackVideoAB, 0, 0, 90, movie},  {kTrackVideoAB, 1, 60, 90, movie},
+                           {kTrackTransition, 0, 60, 90, 0},   {kTrackSuperimpose, 0, 0, overLength, still},
+                           {kTrackAudio, 0, 0, voiceLength, sound}};
+  for (const Placed &at : placed) {
+    SCOPED_TRACE(at.kind);
+    ASSERT_EQ(ScProjectCountItems(loaded, at.kind, at.index), 1);
+    const TrackItem *item = ScProjectItemAt(loaded, at.kind, at.index, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->start, at.start);
+    EXPECT_EQ(item->end, at.end);
+    EXPECT_EQ(ScProjectItemAt(loaded, at.kind, at.index, 1), nullptr);
+    EXPECT_EQ(ScProjectItemAt(loaded, at.kind, at.index, -1), nullptr);
+  }
+  EXPECT_EQ(ScProjectCountItems(loaded, kTrackAudio, 1), 0);
+  EXPECT_EQ(ScProjectItemAt(loaded, kTrackAudio, 1, 0), nullptr);
+  const TrackItem *dissolve = ScProjectItemAt(loaded, kTrackTransition, 0, 0);
+  EXPECT_EQ(ClipFile(dissolve->clipID), dissolve_);
+  EXPECT_EQ(int{dissolve->transEndPercent}, 10000);
+  EXPECT_EQ(int{dissolve->transTrackOrder}, 0);
+
+  const TrackItem *first = ScProjectItemAt(loaded, kTrackVideoAB, 0, 0);
+  ASSERT_EQ(ScProjectCountFilters(first), 1);
+  int16_t module = 0;
+  const CompSpec keyframes = ScProjectFilterAt(first, 0, &module);
+  EXPECT_EQ(module, params_);
+  ASSERT_EQ(CountSingleSpecs(keyframes), 2);
+  EXPECT_EQ(GetSingleSpecTime(keyframes, 1), 89);
+  EXPECT_EQ(ScProjectFilterAt(first, 1, nullptr), nullptr);
+  EXPECT_EQ(ScProjectCountFilters(ScProjectItemAt(loaded, kTrackVideoAB, 1, 0)), 0);
+
+  const TrackItem *keyed = ScProjectItemAt(loaded, kTrackSuperimpose, 0, 0);
+  EXPECT_EQ(int{keyed->keyType}, kKeyGreenScreen);
+  for (const int32_t t : {0, overLength / 2, overLength}) {
+    EXPECT_EQ(HeightAtPoint(t, 100, GetTrackGainBand(keyed)), 100 * t / overLength);
+  }
+  const TrackItem *sounding = ScProjectItemAt(loaded, kTrackAudio, 0, 0);
+  EXPECT_EQ(HeightAtPoint(10, 100, GetTrackGainBand(sounding)), 40);
+  EXPECT_EQ(HeightAtPoint(0, 100, GetTrackPanBand(sounding)), 0);
+  EXPECT_EQ(HeightAtPoint(voiceLength, 100, GetTrackPanBand(sounding)), 100);
+  EXPECT_EQ(GetClipGain(GetClipParent(sounding->clipID)), 150);
+  const Handle settings = ScProjectSettings(loaded);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(GetHandleSize(settings), static_cast<int32_t>(sizeof(ProjectSettings)));
 }
 
 TEST_F(ProjectApi, AMovedMediaFolderIsFoundThroughALocateAnswer) {
