@@ -38,7 +38,7 @@ std::optional<specs::Descriptor> parameterDescriptor(int16_t module) {
     const specs::AnimParam &param = declarations->params[i];
     const std::string_view code = specs::paramTypeCode(param.type);
     d.types += code.empty() ? specs::bytesCode(param.size) : std::string(code);
-    d.names += "p" + std::to_string(i + 1) + ",";
+    d.names.append("p").append(std::to_string(i + 1)).append(",");
     d.sizes.push_back(param.size);
   }
   return d;
