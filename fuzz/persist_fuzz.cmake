@@ -4,6 +4,7 @@
 set(persist_fuzz_sources
   ${PROJECT_SOURCE_DIR}/engine/persist/proj_stream.cpp
   ${PROJECT_SOURCE_DIR}/engine/persist/stream_calls.cpp
+  ${PROJECT_SOURCE_DIR}/engine/persist/save_numbering.cpp
   ${PROJECT_SOURCE_DIR}/engine/persist/number_text.cpp
   ${PROJECT_SOURCE_DIR}/engine/persist/value_io.cpp
   ${PROJECT_SOURCE_DIR}/engine/persist/type_string.cpp

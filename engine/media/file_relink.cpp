@@ -49,22 +49,27 @@ std::vector<uint32_t> locatableTypes(FourCC fileType) {
   return types;
 }
 
-// Keeps the media information as offline information and makes the record
-// stand in for the missing file.
-void makeOffline(int16_t fileID) {
+// Keeps info (or, without it, the media information) as offline
+// information and makes the record stand in for the missing file.
+bool makeOffline(int16_t fileID, const OfflineInfo *info) {
   FileRecord *record = fileRecord(fileID);
-  if (record == nullptr) return;
-  if (record->offlineInfo.get() == nullptr) {
+  if (record == nullptr) return false;
+  if (info != nullptr || record->offlineInfo.get() == nullptr) {
     OfflineInfo stored{};
-    stored.info = record->info;
-    stored.fileType = record->fileType;
-    DirNameFromPath(record->spec.name, stored.folder);
-    Handle h = nullptr;
-    if (PtrToHand(&stored, &h, sizeof stored) == 0) {
-      record = fileRecord(fileID);
-      record->offlineInfo = h;
-      record->hasOfflineInfo = 1;
+    if (info != nullptr) {
+      stored = *info;
+    } else {
+      stored.info = record->info;
+      stored.fileType = record->fileType;
+      DirNameFromPath(record->spec.name, stored.folder);
     }
+    Handle h = nullptr;
+    if (PtrToHand(&stored, &h, sizeof stored) != 0) return false;
+    record = fileRecord(fileID);
+    disposeField(record->offlineInfo);
+    record->offlineInfo = h;
+    record->hasOfflineInfo = 1;
+    if (info != nullptr) record->info = info->info;
   }
   closeInImporter(fileID);
   record = fileRecord(fileID);
@@ -76,6 +81,7 @@ void makeOffline(int16_t fileID) {
   record->fileType = kOfflineFileType;
   SDSendMessage(kProjectKind, kUpdateProjectMessage, 0, 0, 0, 0);
   SDSendMessage(kMainFrameKind, kHideClipWindowsMessage, fileID, 0, 0, 0);
+  return true;
 }
 
 // The locate dialog. True with spec and type of the chosen file.
@@ -110,7 +116,7 @@ bool findNewLocation(int16_t fileID, FourCC fileType, bool allowOffline, FSSpec 
     return false;
   }
   if (locate(*record, fileType, spec, type)) return true;
-  if (allowOffline) makeOffline(fileID);
+  if (allowOffline) makeOffline(fileID, nullptr);
   return false;
 }
 
@@ -149,5 +155,19 @@ extern "C" Boolean NewFileLoc(FSSpec *spec, FourCC fileType, int16_t fileID, Fou
   if (spec == nullptr || !luma::media::findNewLocation(fileID, fileType, true, chosen, type)) return 0;
   *spec = chosen;
   if (outType != nullptr) *outType = type;
+  return 1;
+}
+
+extern "C" Boolean MakeFileOffline(int16_t fileID, const OfflineInfoRec *info) {
+  return luma::media::makeOffline(fileID, info) ? 1 : 0;
+}
+
+extern "C" Boolean GetFileOfflineInfo(int16_t fileID, OfflineInfoRec *out) {
+  const luma::media::FileRecord *record = luma::media::fileRecord(fileID);
+  if (record == nullptr || out == nullptr || !record->hasOfflineInfo || record->offlineInfo.get() == nullptr ||
+      GetHandleSize(record->offlineInfo) < static_cast<int32_t>(sizeof(OfflineInfoRec))) {
+    return 0;
+  }
+  std::memcpy(out, *record->offlineInfo.get(), sizeof(OfflineInfoRec));
   return 1;
 }

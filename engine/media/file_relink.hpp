@@ -8,20 +8,8 @@
 
 namespace luma::media {
 
-// The stored offline information of a missing file ("FDAT"): its media
-// information, type, timecode, reel name and the folder that held it.
-#pragma pack(push, 1)
-struct OfflineInfo {
-  FileInfoRec info;
-  FourCC fileType;
-  char timecode[32];
-  char reelName[32];
-  char folder[256];
-};
-#pragma pack(pop)
-static_assert(sizeof(OfflineInfo) == 791, "offline information is 791 bytes");
-static_assert(offsetof(OfflineInfo, fileType) == 467 && offsetof(OfflineInfo, folder) == 535,
-              "offline information fields");
+// The stored offline information of a missing file ("FDAT" of a project).
+using OfflineInfo = OfflineInfoRec;
 
 enum class RelinkOutcome { relinked, offline, failed };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "engine/persist/save_numbering.hpp"
 #include "lumacore/files.h"
 #include "lumacore/memory.h"
 
@@ -92,6 +93,7 @@ OSErr closeStream(Handle stream) {
   const OSErr error = state->error;
   DisposeHandle(state->buffer);
   DisposeHandle(state->index);
+  disposeNumbering(*state);
   state->magic = 0;
   DisposeHandle(stream);
   return error;

@@ -32,6 +32,9 @@ struct StreamState {
   int32_t indexCount;
   FourCC owner;
   OSErr error;          // the first failure; it sticks
+  Handle saveClips;     // write streams: the lists that number saved IDs
+  Handle saveFiles;     // (SetProjBufSaveLists), the caller's; or null
+  struct SaveNumbering *numbering;  // their index (save_numbering.hpp), or null
 };
 
 struct SectionEntry {

@@ -52,6 +52,13 @@ void SetProjBufOwner(Handle stream, FourCC kind) {
   if (luma::persist::StreamState *state = streamState(stream)) state->owner = kind;
 }
 
+void SetProjBufSaveLists(Handle stream, Handle clipList, Handle fileList) {
+  if (luma::persist::StreamState *state = streamState(stream)) {
+    state->saveClips = clipList;
+    state->saveFiles = fileList;
+  }
+}
+
 FourCC GetProjBufOwner(Handle stream) {
   const luma::persist::StreamState *state = streamState(stream);
   return state ? state->owner : 0;

@@ -2,6 +2,7 @@
 // capacity and the sequential ID counter, all in global slots.
 #include "engine/timeline/clip_table.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/plugins/clip_window_seams.hpp"
@@ -28,12 +29,25 @@ ClipKind kindOf(int32_t clipID) {
 
 bool isFree(int32_t clipID) { return clipHandle(clipID) == nullptr; }
 
+// No entry below this one is free: the search for the lowest free entry
+// starts here, and freeing an entry lowers it. Without it, once the counter
+// has reached the end, every new clip scanned all the clips in use below
+// the first gap (a load after a project was closed took seconds). Entries
+// are freed only through storeClip; a new table starts it at 1.
+int32_t noFreeBelow = 1;
+
 // The lowest free entry from 1 up, or 0 when every entry is used.
 int32_t lowestFree() {
   const int32_t count = capacity();
-  for (int32_t id = 1; id < count; ++id) {
-    if (isFree(id)) return id;
+  const Handle32 *all = entries();
+  if (all == nullptr) return 0;
+  for (int32_t id = std::max(noFreeBelow, 1); id < count; ++id) {
+    if (all[id].get() == nullptr) {
+      noFreeBelow = id;
+      return id;
+    }
   }
+  noFreeBelow = count;
   return 0;
 }
 
@@ -79,6 +93,12 @@ ClipRecord *clipRecord(int32_t clipID) {
   return h != nullptr && *h != nullptr ? reinterpret_cast<ClipRecord *>(*h) : nullptr;
 }
 
+ClipAudioSettings *clipAudioSettings(int32_t clipID) {
+  const Handle h = clipHandle(clipID);
+  if (h == nullptr || *h == nullptr || GetHandleSize(h) < kClipBlockBytes) return nullptr;
+  return reinterpret_cast<ClipAudioSettings *>(*h + sizeof(ClipRecord));
+}
+
 int32_t allocateClipID() {
   if (table() == nullptr) return -1;
   if (const int32_t id = takeSequential()) return id;
@@ -92,7 +112,10 @@ int32_t allocateClipID() {
 }
 
 void storeClip(int32_t clipID, Handle record) {
-  if (Handle32 *all = entries(); all != nullptr && clipID > 0 && clipID < capacity()) all[clipID] = record;
+  Handle32 *all = entries();
+  if (all == nullptr || clipID <= 0 || clipID >= capacity()) return;
+  all[clipID] = record;
+  if (record == nullptr) noFreeBelow = std::min(noFreeBelow, clipID);
 }
 
 void clearClip(int32_t clipID) { storeClip(clipID, nullptr); }
@@ -128,6 +151,7 @@ void InitClipQueue(void) {
   SetAGlobal(kTableSlot, reinterpret_cast<intptr_t>(t));
   SetAGlobal(kCapacitySlot, t != nullptr ? kClipTableGrowth : 0);
   SetAGlobal(kNextIDSlot, 1);
+  noFreeBelow = 1;
   luma::setClipKindLookup(kindOf);
 }
 

@@ -69,6 +69,7 @@ enum {
   kSlotIconPix1 = 52,
   kSlotIconPix2 = 53,
   kSlotThumbnailWorld = 55,
+  kSlotLocateState = 57, /* LocateFile's skip and offline choices during one load */
   kSlotEmptyHandle60 = 60,
   kSlotLumaTables = 62,
   kSlotChromaTables = 63,

@@ -54,6 +54,23 @@ typedef struct FileInfoRec {
 
 enum { kMediaHasVideo = 0x0001, kMediaHasAudio = 0x0002 };
 
+/* What is kept of a file that is missing, so that it can stand in for the
+   file offline (saved in project files): its media information, type,
+   timecode, reel name and the folder that held it. 791 bytes, packed. */
+#pragma pack(push, 1)
+typedef struct OfflineInfoRec {
+  FileInfoRec info;
+  FourCC fileType;
+  char timecode[32];
+  char reelName[32];
+  char folder[256];
+} OfflineInfoRec;
+#pragma pack(pop)
+LUMA_STATIC_ASSERT(sizeof(OfflineInfoRec) == 791 && offsetof(OfflineInfoRec, fileType) == 467 &&
+                       offsetof(OfflineInfoRec, timecode) == 471 && offsetof(OfflineInfoRec, reelName) == 503 &&
+                       offsetof(OfflineInfoRec, folder) == 535,
+                   "offline information fields");
+
 LUMA_STATIC_ASSERT(sizeof(FileInfoRec) == 467, "FileInfoRec is 467 bytes");
 LUMA_STATIC_ASSERT(offsetof(FileInfoRec, audio) == 16 && offsetof(FileInfoRec, video) == 28, "time bases");
 LUMA_STATIC_ASSERT(offsetof(FileInfoRec, depth) == 40 && offsetof(FileInfoRec, flags) == 42, "depth, flags");
@@ -180,6 +197,13 @@ LUMA_API OSErr RefreshFile(int16_t fileID, Boolean refreshWindows);
 /* Asks the user to locate a missing file: true with *spec and *outType set
    to the chosen file; false when cancelled (the file may then be offline). */
 LUMA_API Boolean NewFileLoc(FSSpec *spec, FourCC fileType, int16_t fileID, FourCC *outType);
+/* Makes the file stand in for its missing media: type 'OFFL', opens
+   succeed without reading, and info (or, when null, the file's media
+   information, type and folder) is kept as its offline information and
+   becomes its media information. False for an unknown ID or without memory. */
+LUMA_API Boolean MakeFileOffline(int16_t fileID, const OfflineInfoRec *info);
+/* The stored offline information; false when the file has none. */
+LUMA_API Boolean GetFileOfflineInfo(int16_t fileID, OfflineInfoRec *out);
 /* Dialog 1250: let the user assume another frame rate for a clip's file.
    The dialog's result (1 OK, 2 cancelled). */
 LUMA_API int16_t DoInterpretFootage(int32_t clipID);

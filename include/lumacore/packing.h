@@ -117,6 +117,13 @@ LUMA_API OSErr ResetFile(Handle stream);
    0 until set. */
 LUMA_API void SetProjBufOwner(Handle stream, FourCC kind);
 LUMA_API FourCC GetProjBufOwner(Handle stream);
+/* The project file's writers number the IDs they save by their position
+   in these lists (a Handle of 32-bit clipIDs and one of 16-bit fileIDs, as
+   AddToClipList and AddToFileList keep them), from 1, and write 0 for an ID
+   that is not listed; so a project saved twice gives the same text. Null
+   lists (the default) save the IDs as they are. The caller keeps the lists
+   until the stream is closed. */
+LUMA_API void SetProjBufSaveLists(Handle stream, Handle clipList, Handle fileList);
 
 /* ---- Records ----------------------------------------------------------------- */
 

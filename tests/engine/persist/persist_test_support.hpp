@@ -55,7 +55,54 @@ class ScratchFile {
   int fd_;
 };
 
-class PersistTest : public ::testing::Test {
+// Memory streams of a test: written to a text, and read from one (the
+// read stream and its data closed at the next call or with the object).
+class MemoryStreams {
+ public:
+  MemoryStreams() = default;
+  MemoryStreams(const MemoryStreams &) = delete;
+  MemoryStreams &operator=(const MemoryStreams &) = delete;
+  ~MemoryStreams() { closeReading(); }
+
+  // Runs write on a memory write stream and gives all that it wrote; with
+  // lists, the stream numbers saved IDs by them (SetProjBufSaveLists).
+  template <typename Write>
+  std::string written(Write write, int32_t bufferSize = kProjBufSize, Handle clipList = nullptr,
+                      Handle fileList = nullptr) {
+    Handle data = NewHandle(0);
+    ProjBufSpec spec{kProjBufMemory, bufferSize, kProjBufWrite, 0, data};
+    Handle stream = CreateProjBufHand(&spec);
+    EXPECT_NE(stream, nullptr);
+    if (clipList || fileList) SetProjBufSaveLists(stream, clipList, fileList);
+    write(stream);
+    EXPECT_EQ(CloseProjBufHand(stream), noErr);
+    std::string text = textOf(data);
+    DisposeHandle(data);
+    return text;
+  }
+
+  // A read stream over the text.
+  Handle reading(std::string_view text, int32_t bufferSize = kProjBufSize) {
+    closeReading();
+    readData_ = handleOf(text);
+    ProjBufSpec spec{kProjBufMemory, bufferSize, kProjBufRead, 0, readData_};
+    readStream_ = CreateProjBufHand(&spec);
+    EXPECT_NE(readStream_, nullptr);
+    return readStream_;
+  }
+
+  void closeReading() {
+    if (readStream_) CloseProjBufHand(readStream_);
+    if (readData_) DisposeHandle(readData_);
+    readStream_ = readData_ = nullptr;
+  }
+
+ private:
+  Handle readData_ = nullptr;
+  Handle readStream_ = nullptr;
+};
+
+class PersistTest : public ::testing::Test, protected MemoryStreams {
  protected:
   void SetUp() override { ASSERT_EQ(InitMemoryMgr(), noErr); }
 
@@ -69,30 +116,6 @@ class PersistTest : public ::testing::Test {
     return p;
   }
 
-  // Runs write on a memory write stream and gives all that it wrote.
-  template <typename Write>
-  std::string written(Write write, int32_t bufferSize = kProjBufSize) {
-    Handle data = NewHandle(0);
-    ProjBufSpec spec{kProjBufMemory, bufferSize, kProjBufWrite, 0, data};
-    Handle stream = CreateProjBufHand(&spec);
-    EXPECT_NE(stream, nullptr);
-    write(stream);
-    EXPECT_EQ(CloseProjBufHand(stream), noErr);
-    std::string text = textOf(data);
-    DisposeHandle(data);
-    return text;
-  }
-
-  // A read stream over the text, closed with the test.
-  Handle reading(std::string_view text, int32_t bufferSize = kProjBufSize) {
-    closeReading();
-    readData_ = handleOf(text);
-    ProjBufSpec spec{kProjBufMemory, bufferSize, kProjBufRead, 0, readData_};
-    readStream_ = CreateProjBufHand(&spec);
-    EXPECT_NE(readStream_, nullptr);
-    return readStream_;
-  }
-
   void TearDown() override {
     closeReading();
     for (Handle h : handles_) DisposeHandle(h);
@@ -100,14 +123,6 @@ class PersistTest : public ::testing::Test {
   }
 
  private:
-  void closeReading() {
-    if (readStream_) CloseProjBufHand(readStream_);
-    if (readData_) DisposeHandle(readData_);
-    readStream_ = readData_ = nullptr;
-  }
-
-  Handle readData_ = nullptr;
-  Handle readStream_ = nullptr;
   std::vector<Handle> handles_;
   std::vector<Ptr> pointers_;
 };

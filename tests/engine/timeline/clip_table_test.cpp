@@ -37,7 +37,14 @@ TEST_F(ClipIDs, AFreedEntryIsReusedBeforeTheTableGrows) {
   ClipCancel(7);
   EXPECT_EQ(addClip(0, 0, 29), 7);
   EXPECT_EQ(addClip(0, 0, 29), 500);
+  // The search resumes where the last one ended, and goes back for an
+  // entry freed below it.
+  ClipCancel(3);
+  ClipCancel(900);
+  EXPECT_EQ(addClip(0, 0, 29), 3);
+  EXPECT_EQ(addClip(0, 0, 29), 900);
   EXPECT_EQ(GetAGlobal(kSlotClipCapacity), 1001);
+  EXPECT_EQ(addClip(0, 0, 29), 1001) << "full: the table grows";
 }
 
 TEST_F(ClipIDs, TheCounterPassesOverEntriesInUse) {
