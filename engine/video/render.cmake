@@ -15,6 +15,6 @@ luma_module(luma_render
     render_tracks.cpp
     render_frame.cpp
     render_seams.cpp
-  DEPS luma_transitions luma_keys luma_motion luma_media_fetch luma_importers luma_tracks luma_track_clips luma_clips
+  DEPS luma_filters luma_transitions luma_keys luma_motion luma_media_fetch luma_importers luma_tracks luma_track_clips luma_clips
     luma_rubber_bands luma_settings luma_media luma_handlers luma_ppix luma_pixel_copy luma_worker_threads
     luma_globals luma_memory luma_time_records)

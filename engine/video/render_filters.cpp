@@ -1,14 +1,29 @@
 #include "engine/video/render_filters.hpp"
 
-#include "lumacore/pixel_copy.h"
+#include "engine/video/filter_frame.hpp"
+#include "engine/video/filter_instances.hpp"
 
 namespace luma::render {
 namespace {
 
 FilterStepProc gFilterStep = nullptr;
 
-int16_t passThrough(const FilterStep &step) {
-  return ppixCopy(step.source, step.destination, nullptr, nullptr, 0, nullptr) == 0 ? 0 : 1;
+// The filter host renders the entry's filter for the frame; its sequence
+// data stays in the host's instance table while a sequence is open.
+int16_t hostFilter(const FilterStep &step) {
+  filters::FilterFrame frame;
+  frame.clip = step.clip;
+  frame.index = step.index;
+  frame.itemTime = step.itemStart;
+  frame.part = step.part;
+  frame.total = step.total;
+  frame.timeBase = step.timeBase;
+  frame.source = step.source;
+  frame.destination = step.destination;
+  frame.field = step.field;
+  frame.renderFlags = static_cast<int16_t>(step.renderFlags);
+  frame.sequenceOpen = step.sequenceOpen;
+  return filters::renderFilterFrame(step.entry, frame);
 }
 
 }  // namespace
@@ -20,15 +35,17 @@ FilterStepProc setFilterStep(FilterStepProc proc) {
 }
 
 int16_t runFilterStep(const FilterStep &step) {
-  return gFilterStep != nullptr ? gFilterStep(step) : passThrough(step);
+  return gFilterStep != nullptr ? gFilterStep(step) : hostFilter(step);
 }
 
 }  // namespace luma::render
 
 namespace luma::render {
 
-// The filter host keeps no instances yet: nothing to release.
-void releaseFilterInstances(bool (*)(int32_t, const void *), const void *) {}
-void releaseAllFilterInstances() {}
+void releaseFilterInstances(bool (*stale)(int32_t clip, const void *data), const void *data) {
+  filters::releaseInstances([&](int32_t clip) { return stale(clip, data); });
+}
+
+void releaseAllFilterInstances() { filters::releaseAllInstances(); }
 
 }  // namespace luma::render

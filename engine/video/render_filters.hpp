@@ -1,6 +1,7 @@
-// How the frame renderer runs one filter of an item's list: through a seam
-// that the video filter host fills. Until it does, every filter passes its
-// picture through unchanged.
+// How the frame renderer runs one filter of an item's list: through the
+// video filter host (Filter with the frame's record, the sequence data kept
+// in the host's instance table), or through a step installed in its place
+// (tests).
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct FilterStep {
 // 0, or the filter's failure (the renderer then passes its input on).
 using FilterStepProc = int16_t (*)(const FilterStep &step);
 
-// Installs the filter call; returns the one it replaces (null: the default).
+// Installs the filter call; returns the one it replaces (null: the host).
 FilterStepProc setFilterStep(FilterStepProc proc);
 int16_t runFilterStep(const FilterStep &step);
 
