@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/frame_copy.hpp"
 #include "bench/support/worker_pool.hpp"
 #include "brightness_contrast/tone_curve.hpp"
 #include "colour_balance/channel_gains.hpp"
@@ -62,18 +63,8 @@ Handle blockOf(const Settings &settings) {
   return h;
 }
 
-void countFrames(benchmark::State &state) {
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["threads"] = static_cast<double>(state.range(0));
-}
-
 void BM_MemcpyOfAFrame(benchmark::State &state) {
-  std::vector<uint8_t> src(kFrameBytes, 1), dst(kFrameBytes);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFrameBytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  bench_support::copyFrameBytes(state, kFrameBytes);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -101,7 +92,7 @@ void filterBench(benchmark::State &state, int16_t Engine::*which, const Settings
     if (Filter(module, kFilterRender, record, nullptr) != 0) state.SkipWithError("the filter failed");
     benchmark::ClobberMemory();
   }
-  countFrames(state);
+  bench_support::countFrames(state);
   Filter(module, kFilterCleanup, record, nullptr);
   DisposeHandle(record);
   DisposeCompSpec(spec);
@@ -146,7 +137,7 @@ void BM_GaussianBlurPassesAlone(benchmark::State &state) {
     blur::blurPicture(plane(source), plane(destination), blur::boxRadii(2), scratch.data());
     benchmark::ClobberMemory();
   }
-  countFrames(state);
+  bench_support::countFrames(state);
   ppixDispose(source);
   ppixDispose(destination);
   TerminateMP();

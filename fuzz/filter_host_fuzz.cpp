@@ -139,7 +139,7 @@ void editorBlock(FuzzedDataProvider &in) {
   const size_t wanted = first == 0 || first == 2 || first == 5 ? 4 : first == 1 || first == 3 ? 8 : 0;
   const size_t header = std::min(wanted, block.size());
   require(GetHandleSize(result) == static_cast<int32_t>(header + left.size()));
-  require(std::memcmp(*result, block.data(), header) == 0);
+  require(header == 0 || std::memcmp(*result, block.data(), header) == 0);
   require(left.empty() || std::memcmp(*result + header, left.data(), left.size()) == 0);
   DisposeHandle(result);
 }

@@ -1,5 +1,4 @@
 // Filter: one call of a filter module of any kind.
-#include "engine/video/filter_chain.hpp"
 #include "engine/video/filter_kinds.hpp"
 #include "engine/video/filter_module_call.hpp"
 #include "engine/video/filter_parameters.hpp"
@@ -7,6 +6,7 @@
 #include "engine/video/filter_square_pixels.hpp"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
+#include "lumacore/pixel_copy.h"
 #include "lumacore/video_filters.h"
 
 namespace luma::filters {
@@ -14,7 +14,17 @@ namespace {
 
 constexpr int16_t kFailed = 1;
 
-const VideoFilterRecord &fields(Handle record) { return *reinterpret_cast<const VideoFilterRecord *>(*record); }
+// The source copied one to one into the destination, for a frame the
+// filter does not touch.
+void copyUnfiltered(Handle record) {
+  const VideoFilterRecord &fields = *reinterpret_cast<const VideoFilterRecord *>(*record);
+  PPix source = fields.source;
+  PPix destination = fields.destination;
+  if (source == nullptr || destination == nullptr || source == destination) return;
+  LRect bounds{};
+  ppixGetBounds(source, &bounds);
+  ppixCopy(source, destination, &bounds, &bounds, 0, nullptr);
+}
 
 int16_t videoFilter(int16_t module, FilterKind kind, int16_t selector, Handle record) {
   if (GetHandleSize(record) < static_cast<int32_t>(sizeof(VideoFilterRecord))) return kFailed;
@@ -27,7 +37,7 @@ int16_t videoFilter(int16_t module, FilterKind kind, int16_t selector, Handle re
     case FrameParameters::Outcome::Refused:
       return kFailed;
     case FrameParameters::Outcome::Unfiltered:
-      passPictureOn(fields(record).source, fields(record).destination);
+      copyUnfiltered(record);
       return 0;
     case FrameParameters::Outcome::Ready:
       break;

@@ -2,12 +2,24 @@
 
 #include "engine/video/filter_instances.hpp"
 #include "engine/video/filter_list.hpp"
+#include "engine/video/video_context.hpp"
 #include "lumacore/memory.h"
 
 namespace luma::filters {
 namespace {
 
 constexpr int16_t kFailed = 1;
+
+// The context a frame of a clip gets when its caller gives none.
+Handle contextOf(const FilterFrame &frame) {
+  if (frame.videoContext != nullptr || frame.clip == 0) return nullptr;
+  GetVideoContext fields{};
+  fields.timeBase = frame.timeBase;
+  fields.clip = frame.clip;
+  fields.renderFlags = frame.renderFlags;
+  fields.itemStart = frame.itemTime;
+  return video::newVideoContext(fields);
+}
 
 }  // namespace
 
@@ -16,6 +28,8 @@ int16_t renderFilterFrame(const FilterEntry *entry, const FilterFrame &frame) {
   const FilterFields fields = fieldsOf(entry);
   Handle record = NewHandleClear(sizeof(VideoFilterRecord));
   if (record == nullptr) return memFullErr;
+  const Handle ownContext = contextOf(frame);
+  const Handle context = ownContext != nullptr ? ownContext : frame.videoContext;
   const InstanceKey key{frame.clip, frame.index, frame.itemTime};
   {
     VideoFilterRecord &r = *reinterpret_cast<VideoFilterRecord *>(*record);
@@ -25,8 +39,8 @@ int16_t renderFilterFrame(const FilterEntry *entry, const FilterFrame &frame) {
     r.part = frame.part;
     r.total = frame.total;
     r.setupOrField = frame.field & 1;
-    r.videoContext = frame.videoContext;
-    r.getVideo = frame.videoContext != nullptr ? FilterGetVideo : nullptr;
+    r.videoContext = context;
+    r.getVideo = context != nullptr ? FilterGetVideo : nullptr;
     r.requestCode = kFilterRequest;
     r.renderFlags = frame.renderFlags;
     r.timeBase = frame.timeBase;
@@ -40,6 +54,7 @@ int16_t renderFilterFrame(const FilterEntry *entry, const FilterFrame &frame) {
     releaseSequenceData(fields.module, data);
   }
   DisposeHandle(record);
+  if (ownContext != nullptr) DisposeHandle(ownContext);
   return result;
 }
 

@@ -25,7 +25,11 @@ struct FilterFrame {
   PPix destination = nullptr;
   uint8_t field = 0;            // bit 0 of the field flags
   int16_t renderFlags = 0;
-  Handle videoContext = nullptr;  // the GetVideoContext for the record's get-video call, or null
+  // The GetVideoContext for the record's get-video call. Null: when the
+  // frame names a clip the record gets one of its own naming the clip, its
+  // time base and the item time (no filter list), so that keyframe times are
+  // the clip's and the get-video call can draw the clip.
+  Handle videoContext = nullptr;
   // While a sequence is open the filter's sequence data is kept in the
   // instance table between frames; otherwise it is released after the call.
   bool sequenceOpen = false;

@@ -6,6 +6,7 @@
 #include "engine/video/filter_instances.hpp"
 #include "engine/video/pix_owner.hpp"
 #include "engine/video/setup_context.hpp"
+#include "engine/video/video_context.hpp"
 #include "lumacore/clips.h"
 #include "lumacore/handlers.h"
 #include "lumacore/memory.h"
@@ -36,16 +37,14 @@ Handle compositionTimeline(int32_t clip) {
 }
 
 Handle newVideoContext(int32_t clip, const TDB *timeBase, Handle filters, Handle timeline, int32_t itemStart) {
-  Handle context = NewHandleClear(sizeof(GetVideoContext));
-  if (context == nullptr) return nullptr;
-  GetVideoContext &fields = *reinterpret_cast<GetVideoContext *>(*context);
+  GetVideoContext fields{};
   fields.timeBase = timeBase;
   fields.clip = clip;
   fields.renderFlags = kSetupRenderFlags;
   fields.filters = filters;
   fields.timeline = timeline;
   fields.itemStart = itemStart;
-  return context;
+  return luma::video::newVideoContext(fields);
 }
 
 // Everything the record points at besides the pictures, disposed together.

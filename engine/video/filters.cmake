@@ -14,7 +14,6 @@ luma_module(luma_filters
     filter_call.cpp
     filter_instances.cpp
     filter_frame.cpp
-    filter_chain.cpp
     filter_video.cpp
     filter_setup.cpp
     photo_regions.cpp

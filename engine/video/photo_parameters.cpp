@@ -64,7 +64,8 @@ Handle EditorParameters::writeBack(Handle left) {
     const std::span<const uint8_t> oldBytes = bytesOf(original_);
     const std::vector<uint8_t> header(oldBytes.begin(), oldBytes.begin() + static_cast<ptrdiff_t>(headerOf(oldBytes)));
     Handle block = joined(header, moduleBytes);
-    if (block != nullptr && SetHandleSize(original_, GetHandleSize(block)) == 0)
+    // An empty block holds no data to copy (both pointers are null then).
+    if (block != nullptr && SetHandleSize(original_, GetHandleSize(block)) == 0 && GetHandleSize(block) > 0)
       std::memcpy(*original_, *block, static_cast<size_t>(GetHandleSize(block)));
     DisposeHandle(block);
   } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -41,14 +42,24 @@ const TrackItem &compOnBlackKey() {
 
 // The enabled entries of a filter list, copied out: a filter may allocate,
 // and the list's data may move meanwhile.
-std::vector<std::pair<int16_t, FilterEntry>> enabledFilters(Handle list) {
-  std::vector<std::pair<int16_t, FilterEntry>> out;
+// A filter entry held as bytes: the packed record's handle fields lie at
+// odd offsets, so it is never made as an object (its fields' constructors
+// would run at misaligned addresses).
+struct EntryCopy {
+  int16_t index = 0;
+  alignas(8) std::array<uint8_t, sizeof(FilterEntry)> bytes{};
+  const FilterEntry *entry() const { return reinterpret_cast<const FilterEntry *>(bytes.data()); }
+};
+
+std::vector<EntryCopy> enabledFilters(Handle list) {
+  std::vector<EntryCopy> out;
   if (list == nullptr || *list == nullptr) return out;
   const int32_t count = GetHandleSize(list) / static_cast<int32_t>(sizeof(FilterEntry));
   for (int32_t i = 0; i < count; ++i) {
-    FilterEntry entry;
-    std::memcpy(&entry, *list + static_cast<size_t>(i) * sizeof(FilterEntry), sizeof entry);
-    if (entry.shy == 0) out.emplace_back(static_cast<int16_t>(i), entry);
+    EntryCopy copy;
+    copy.index = static_cast<int16_t>(i);
+    std::memcpy(copy.bytes.data(), *list + static_cast<size_t>(i) * sizeof(FilterEntry), sizeof(FilterEntry));
+    if (copy.bytes[offsetof(FilterEntry, shy)] == 0) out.push_back(copy);
   }
   return out;
 }
@@ -76,10 +87,10 @@ int16_t filteredPicture(const FilteredRequest &r, PPix p, PPix q) {
   PPix other = current == p ? q : p;
   fetchSource({r.clip, r.fetchTime, r.timeBase, r.fetchMode, r.renderFlags}, current, other);
   int16_t result = 0;
-  for (const auto &[index, entry] : filters) {
+  for (const EntryCopy &filter : filters) {
     FilterStep step;
-    step.entry = &entry;
-    step.index = index;
+    step.entry = filter.entry();
+    step.index = filter.index;
     step.clip = r.clip;
     step.itemStart = r.itemStart;
     step.part = r.filterPart;

@@ -27,10 +27,10 @@ plugin_host_test(filters_tests
     filter_keyframes_test.cpp
     filter_square_pixels_test.cpp
     filter_instances_test.cpp
-    filter_chain_test.cpp
+    filter_render_step_test.cpp
     filter_setup_test.cpp
     photo_filter_test.cpp
-  DEPS luma_filters luma_transitions luma_specs luma_discovery luma_handlers luma_clips luma_tracks luma_media luma_ppix
+  DEPS luma_render luma_filters luma_transitions luma_specs luma_discovery luma_handlers luma_clips luma_tracks luma_media luma_ppix
     luma_pixel_copy luma_worker_threads luma_resources luma_memory
   MODULES
     TEST_FILTER=test_filter
