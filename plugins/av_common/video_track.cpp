@@ -6,6 +6,7 @@
 #include "common/import_results.hpp"
 
 extern "C" {
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -31,6 +32,28 @@ bool fullRange(const AVFrame &frame) {
     case AV_PIX_FMT_YUVJ440P: return true;
     default: return false;
   }
+}
+
+// One conversion into 32-bit pixels at the target's size, in slices on the
+// libraries' threads (as many as the machine has). The matrix and range
+// are the frame's (BT.601 when it says none); the target is full range.
+ScalerPtr makeScaler(const AVFrame &frame, AVPixelFormat format, int32_t width, int32_t height) {
+  ScalerPtr scaler(sws_alloc_context());
+  if (!scaler) return scaler;
+  SwsContext *s = scaler.get();
+  av_opt_set_int(s, "srcw", frame.width, 0);
+  av_opt_set_int(s, "srch", frame.height, 0);
+  av_opt_set_int(s, "src_format", format, 0);
+  av_opt_set_int(s, "dstw", width, 0);
+  av_opt_set_int(s, "dsth", height, 0);
+  av_opt_set_int(s, "dst_format", AV_PIX_FMT_BGRA, 0);
+  av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
+  av_opt_set_int(s, "threads", 0, 0);
+  if (sws_init_context(s, nullptr, nullptr) < 0) return nullptr;
+  const int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
+  sws_setColorspaceDetails(s, sws_getCoefficients(colorspace), fullRange(frame) ? 1 : 0,
+                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+  return scaler;
 }
 
 }  // namespace
@@ -150,19 +173,29 @@ int32_t VideoTrack::convert(int64_t number, const AVFrame &frame, const PixelTar
   if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxPictureSide || frame.height > kMaxPictureSide)
     return fail(number, target, "a picture of no size");
   const auto format = static_cast<AVPixelFormat>(frame.format);
-  scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, format, target.width(),
-                                     target.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+  const std::tuple from{frame.width, frame.height, frame.format, static_cast<int>(frame.colorspace), fullRange(frame)};
+  if (!scaler_ || scalerFrom_ != from || scalerTo_ != std::pair{target.width(), target.height()}) {
+    scaler_ = makeScaler(frame, format, target.width(), target.height());
+    scalerFrom_ = from;
+    scalerTo_ = {target.width(), target.height()};
+  }
   if (!scaler_) return fail(number, target, "no conversion from its pixel format");
-  const int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
-  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colorspace), fullRange(frame) ? 1 : 0,
-                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-  // The top line of the picture is the last in memory: written upward.
-  uint8_t *top = target.rowFromTop(0);
-  const int stride = -static_cast<int>(target.rowFromTop(0) - target.rowFromTop(1));
-  uint8_t *const destination[4] = {top, nullptr, nullptr, nullptr};
-  const int strides[4] = {stride, 0, 0, 0};
-  const int rows = sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, destination, strides);
-  if (rows <= 0) return fail(number, target, "the conversion failed");
+  // The destination wraps the request's pixels: its top line is the last
+  // in memory, so its lines are written upward (a negative stride).
+  const int rowBytes = static_cast<int>(target.rowFromTop(0) - target.rowFromTop(1));
+  uint8_t *bottom = target.rowFromTop(target.height() - 1);
+  const size_t bytes = static_cast<size_t>(rowBytes) * target.height();
+  FramePtr destination = newFrame();
+  if (!destination) return fail(number, target, "no memory for the conversion");
+  destination->buf[0] = av_buffer_create(bottom, bytes, [](void *, uint8_t *) {}, nullptr, 0);
+  if (destination->buf[0] == nullptr) return fail(number, target, "no memory for the conversion");
+  destination->data[0] = target.rowFromTop(0);
+  destination->linesize[0] = -rowBytes;
+  destination->width = target.width();
+  destination->height = target.height();
+  destination->format = AV_PIX_FMT_BGRA;
+  if (sws_scale_frame(scaler_.get(), destination.get(), &frame) < 0)
+    return fail(number, target, "the conversion failed");
   return kImportOk;
 }
 

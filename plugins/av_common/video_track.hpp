@@ -10,12 +10,15 @@
 //   seeks to the key frame before the request and decodes forward; a
 //   demuxer that lands after the request is sent further back.
 // The picture is converted straight into the request's pixels by one
-// scaling conversion (bottom-up rows written through a negative stride).
+// scaling conversion, in slices on the libraries' threads (bottom-up rows
+// written through a negative stride).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "av_common/media_description.hpp"
 #include "av_common/stream_decoder.hpp"
@@ -60,6 +63,9 @@ class VideoTrack {
   int64_t lastPts_ = 0;
   int64_t decodes_ = 0;
   ScalerPtr scaler_;
+  // What scaler_ converts: the frames' width, height, format, matrix and range.
+  std::tuple<int, int, int, int, bool> scalerFrom_{};
+  std::pair<int32_t, int32_t> scalerTo_{};
 };
 
 }  // namespace av
