@@ -92,7 +92,7 @@ class AvDamaged : public ::testing::Test {
       }
     }
     if (info->hasAudio != 0) {
-      std::vector<uint8_t> sound(static_cast<size_t>(std::min(info->audDuration, 1 << 20)) * (info->stereo ? 4 : 2));
+      std::vector<uint8_t> sound(static_cast<size_t>(std::min<int32_t>(+info->audDuration, 1 << 20)) * (info->stereo ? 4 : 2));
       EXPECT_EQ(module_.audio(opened.privateData, nullptr, 0, sound), 0);
     }
     module_.close(opened.privateData);
