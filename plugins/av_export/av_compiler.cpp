@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "av_common/movie_writer.hpp"
+#include "common/compiler_entry.hpp"
 #include "lumacore/compilers.h"
 #include "lumacore/files.h"
-#include "lumacore/plugin_entry.hpp"
 #include "lumacore/project_settings.h"
 #include "uncompressed_export/frame_loop.hpp"
 
@@ -25,7 +25,6 @@ namespace {
 using uncompressed_export::CompileJob;
 using uncompressed_export::HostSource;
 
-constexpr int32_t kNotAnswered = -1;
 constexpr int32_t kNoSuchCompiler = 1;
 constexpr FourCC kClass = LUMA_FOURCC('F', 'F', 'A', 'V');
 constexpr FourCC kH264 = LUMA_FOURCC('a', 'v', 'c', '1');
@@ -212,20 +211,10 @@ int32_t compile(const CompilerStdParms *parms, const CompileRec &record) {
   return uncompressed_export::writeFrames(source, job, writer);
 }
 
-int32_t answer(int32_t selector, CompilerStdParms *parms, intptr_t p1, intptr_t p2) {
-  if (selector == compShutdown) return 0;
-  if (p1 == 0) return paramErr;
-  switch (selector) {
-    case compStartup: return describeCompiler(*reinterpret_cast<CompilerRec *>(p1));
-    case compGetIndSubtype: return describeSubtype(*reinterpret_cast<CompilerSubtypeRec *>(p1), p2);
-    case compGetIndAudio: return describeAudio(*reinterpret_cast<CompilerAudioRec *>(p1), p2);
-    case compCompile: return compile(parms, *reinterpret_cast<const CompileRec *>(p1));
-    default: return kNotAnswered;
-  }
-}
+constexpr compilers::CompilerAnswers kAnswers{describeCompiler, describeSubtype, describeAudio, compile};
 
 }  // namespace
 
 extern "C" LUMA_API int32_t xCompileEntry(int32_t selector, CompilerStdParms *stdParms, intptr_t p1, intptr_t p2) {
-  return lumacore::guardEntry<int32_t>(kNotAnswered, [&] { return answer(selector, stdParms, p1, p2); });
+  return compilers::dispatchCompiler(kAnswers, selector, stdParms, p1, p2);
 }
