@@ -4,6 +4,7 @@
 #include <set>
 #include <string_view>
 
+#include "lumacore/file_types.h"
 #include "lumacore/importers.h"
 
 extern "C" {
@@ -25,13 +26,13 @@ struct CommonFormat {
 // Types shared with the uncompressed importer ('AVIV', 'WAVE', 'BMP ') let
 // either read a file of the other's type when the first refuses it.
 const CommonFormat kCommon[] = {
-    {LUMA_FOURCC('M', 'P', '4', ' '), 0, "mov", "MPEG-4 Movie", "MP4", {"mp4", "m4v"}},
-    {LUMA_FOURCC('M', 'o', 'o', 'V'), 0, "mov", "QuickTime Movie", "MOV", {"mov", "qt"}},
-    {LUMA_FOURCC('M', 'K', 'V', ' '), 0, "matroska", "Matroska Movie", "MKV", {"mkv", "webm"}},
-    {LUMA_FOURCC('A', 'V', 'I', 'V'), 0, "avi", "AVI Movie", "AVI", {"avi"}},
-    {LUMA_FOURCC('D', 'V', ' ', ' '), 0, "dv", "DV Movie", "DV", {"dv", "dif"}},
-    {LUMA_FOURCC('M', 'P', 'G', ' '), 0, "mpeg", "MPEG Program Stream", "MPEG", {"mpg", "mpeg", "vob", "m2v"}},
-    {LUMA_FOURCC('M', 'T', 'S', ' '), 0, "mpegts", "MPEG Transport Stream", "MTS", {"ts", "mts", "m2ts"}},
+    {LUMA_FOURCC('M', 'P', '4', ' '), kTypeFlagMovie, "mov", "MPEG-4 Movie", "MP4", {"mp4", "m4v"}},
+    {LUMA_FOURCC('M', 'o', 'o', 'V'), kTypeFlagMovie, "mov", "QuickTime Movie", "MOV", {"mov", "qt"}},
+    {LUMA_FOURCC('M', 'K', 'V', ' '), kTypeFlagMovie, "matroska", "Matroska Movie", "MKV", {"mkv", "webm"}},
+    {LUMA_FOURCC('A', 'V', 'I', 'V'), kTypeFlagMovie, "avi", "AVI Movie", "AVI", {"avi"}},
+    {LUMA_FOURCC('D', 'V', ' ', ' '), kTypeFlagMovie, "dv", "DV Movie", "DV", {"dv", "dif"}},
+    {LUMA_FOURCC('M', 'P', 'G', ' '), kTypeFlagMovie, "mpeg", "MPEG Program Stream", "MPEG", {"mpg", "mpeg", "vob", "m2v"}},
+    {LUMA_FOURCC('M', 'T', 'S', ' '), kTypeFlagMovie, "mpegts", "MPEG Transport Stream", "MTS", {"ts", "mts", "m2ts"}},
     {LUMA_FOURCC('P', 'N', 'G', ' '), kFormatStill, "png_pipe", "PNG Picture", "PNG", {"png"}},
     {LUMA_FOURCC('J', 'P', 'E', 'G'), kFormatStill, "jpeg_pipe", "JPEG Picture", "JPEG", {"jpg", "jpeg"}},
     {LUMA_FOURCC('B', 'M', 'P', ' '), kFormatStill, "bmp_pipe", "Bitmap Picture", "BMP", {"bmp"}},
@@ -97,6 +98,7 @@ std::vector<MediaFormat> buildFormats() {
       if (extensionsTaken.insert(extension).second) format.extensions.push_back(std::move(extension));
     if (format.extensions.empty()) continue;
     format.fileType = typeOfName(demuxer->name, types);
+    format.flags = kTypeFlagMovie;
     format.name = demuxer->long_name != nullptr ? demuxer->long_name : demuxer->name;
     format.shortName = demuxer->name;
     formats.push_back(std::move(format));

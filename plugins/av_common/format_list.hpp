@@ -16,7 +16,7 @@ namespace av {
 
 struct MediaFormat {
   FourCC fileType = 0;
-  int32_t flags = 0;  // kFormatSoundFile, kFormatStill
+  int32_t flags = 0;  // kFormatSoundFile, kFormatStill, or kTypeFlagMovie
   std::string name, shortName;
   std::vector<std::string> extensions;
 };

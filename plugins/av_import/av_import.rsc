@@ -6,3 +6,5 @@ pipl 16000 {
   name "Media through FFmpeg"
   matchname "Scendra FFmpeg Media"
 }
+# The key the engine calls the importer by (it has no file-type table).
+resource 'IMPT' 1000 { u32 'FFMP' }
