@@ -79,9 +79,15 @@ int64_t VideoTrack::limitOf(int64_t frame) const {
                                             int64_t{2} * video_.scale * base.num, AV_ROUND_DOWN);
 }
 
+// One frame of the steady rate in the stream's time base.
+int64_t VideoTrack::frameTicks() const {
+  const AVRational base = decoder_->stream().time_base;
+  return std::max<int64_t>(1, av_rescale(video_.samp, base.den, int64_t{video_.scale} * base.num));
+}
+
 bool VideoTrack::seekIsCheaper(int64_t limit) const {
   const AVStream &stream = decoder_->stream();
-  const int64_t at = ahead_.valid ? ahead_.pts : held_.pts;
+  const int64_t at = ahead_.valid ? ahead_.pts : (held_.valid ? held_.pts : decoder_->start());
   const AVIndexEntry *key = avformat_index_get_entry_from_timestamp(const_cast<AVStream *>(&stream), limit,
                                                                     AVSEEK_FLAG_BACKWARD);
   if (key != nullptr) return key->timestamp > at;
@@ -96,8 +102,9 @@ int VideoTrack::decodeInto(Held &into) {
   }
   ++decodes_;
   const int64_t stamp = into.frame->best_effort_timestamp;
-  // A picture without a time stamp follows the one before it.
-  into.pts = stamp != AV_NOPTS_VALUE ? stamp : lastPts_ + 1;
+  // A picture without a time stamp (raw streams) follows the one before
+  // it by a frame.
+  into.pts = stamp != AV_NOPTS_VALUE ? stamp : lastPts_ + frameTicks();
   lastPts_ = into.pts;
   into.valid = true;
   return 0;
@@ -109,12 +116,18 @@ int VideoTrack::seekFor(int64_t limit) {
   int64_t target = limit;
   for (int attempt = 0;; ++attempt) {
     const bool fromStart = attempt >= kSeekRetries || target <= decoder_->start();
-    const int sought = decoder_->seek(fromStart ? decoder_->start() : target);
+    int sought = decoder_->seek(fromStart ? decoder_->start() : target);
+    if (sought < 0 && fromStart) {
+      // A stream that cannot seek (raw streams) is read again from its start.
+      decoder_.reset();
+      if ((sought = ensureOpen()) < 0) return sought;
+      decoder_->startRequest();
+    }
     held_.valid = ahead_.valid = false;
     ended_ = false;
     positioned_ = true;
-    lastPts_ = decoder_->start();
-    if (sought < 0 && !fromStart) {
+    lastPts_ = decoder_->start() - frameTicks();
+    if (sought < 0) {
       target = decoder_->start();
       continue;
     }
@@ -145,7 +158,15 @@ int32_t VideoTrack::draw(int64_t frame, const PixelTarget &target) {
   decoder_->startRequest();
   const int64_t limit = limitOf(frame);
   const bool behind = held_.valid ? held_.pts > limit : (ahead_.valid && ahead_.pts > limit);
-  if (!positioned_ || behind || seekIsCheaper(limit)) {
+  if (!positioned_ && !seekIsCheaper(limit)) {
+    // A decoder just opened stands at the start: decode from there.
+    positioned_ = true;
+    held_.valid = ahead_.valid = ended_ = false;
+    lastPts_ = decoder_->start() - frameTicks();
+    const int result = decodeInto(ahead_);
+    if (result == AVERROR_EXIT) return fail(frame, target, "decoding took too long");
+    if (result < 0) ended_ = true;
+  } else if (!positioned_ || behind || seekIsCheaper(limit)) {
     if (const int sought = seekFor(limit); sought < 0) return fail(frame, target, "decoding took too long");
   }
   // Move forward until the next picture is past the request.

@@ -48,6 +48,7 @@ class VideoTrack {
 
   int ensureOpen();
   int64_t limitOf(int64_t frame) const;
+  int64_t frameTicks() const;
   bool seekIsCheaper(int64_t limit) const;
   int seekFor(int64_t limit);
   int decodeInto(Held &into);

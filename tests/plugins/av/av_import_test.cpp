@@ -41,6 +41,7 @@ constexpr int64_t kSamples = 66150;  // 1.5 s: no whole number of any codec's fr
 const MediaCase kCases[] = {
     {"H264Mp4WithBFrames", "clip.mp4", "mp4", AV_CODEC_ID_H264, AV_CODEC_ID_NONE, 24000, 1001, false, false, false},
     {"MjpegAviWithPcm", "clip.avi", "avi", AV_CODEC_ID_MJPEG, AV_CODEC_ID_PCM_S16LE, 25, 1, false, false, true},
+    {"H264RawWithoutLength", "clip.h264", "h264", AV_CODEC_ID_H264, AV_CODEC_ID_NONE, 25, 1, false, false, false},
     {"Ffv1Mkv", "clip.mkv", "matroska", AV_CODEC_ID_FFV1, AV_CODEC_ID_NONE, 30000, 1001, false, true, false},
     {"Png", "still.png", "image2pipe", AV_CODEC_ID_PNG, AV_CODEC_ID_NONE, 25, 1, true, true, false},
     {"Jpeg", "still.jpg", "image2pipe", AV_CODEC_ID_MJPEG, AV_CODEC_ID_NONE, 25, 1, true, false, false},
@@ -177,6 +178,27 @@ TEST_F(AvImportReader, PlayingForwardCostsOneDecodeAFrame) {
   EXPECT_EQ(reader->drawFrame(kFrames + 5, target), importers::kFrameMissing);
   EXPECT_EQ(pixels[0], 0xFF000000u);
   EXPECT_NE(av::lastProblem().find(path.string() + " at 0:00:01."), std::string::npos) << av::lastProblem();
+}
+
+// Rates as files state them, to the steady rate frames are counted in.
+TEST(AvSteadyRate, CommonRatesExactlyOthersReducedNoRateRefused) {
+  struct Row {
+    AVRational rate;
+    bool usable;
+    int32_t scale, samp;
+  };
+  for (const Row &row : {Row{{30000, 1001}, true, 30000, 1001}, Row{{2997, 100}, true, 30000, 1001},
+                         Row{{2997003, 100000}, true, 30000, 1001}, Row{{25, 1}, true, 25, 1},
+                         Row{{50, 2}, true, 25, 1}, Row{{25, 2}, true, 25, 2}, Row{{0, 0}, false, 0, 0},
+                         Row{{1, 0}, false, 0, 0}, Row{{-25, 1}, false, 0, 0}, Row{{5000, 1}, false, 0, 0},
+                         Row{{1, 2}, false, 0, 0}}) {
+    int32_t scale = 0, samp = 0;
+    EXPECT_EQ(av::steadyRate(row.rate, scale, samp), row.usable) << row.rate.num << "/" << row.rate.den;
+    if (row.usable) {
+      EXPECT_EQ(scale, row.scale);
+      EXPECT_EQ(samp, row.samp);
+    }
+  }
 }
 
 TEST_F(AvImportReader, AnnouncesTheCommonFormatsWithTheirExtensions) {
