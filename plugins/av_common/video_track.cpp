@@ -167,7 +167,8 @@ int32_t VideoTrack::draw(int64_t frame, const PixelTarget &target) {
     if (result == AVERROR_EXIT) return fail(frame, target, "decoding took too long");
     if (result < 0) ended_ = true;
   } else if (!positioned_ || behind || seekIsCheaper(limit)) {
-    if (const int sought = seekFor(limit); sought < 0) return fail(frame, target, "decoding took too long");
+    if (const int sought = seekFor(limit); sought < 0)
+      return fail(frame, target, sought == AVERROR_EXIT ? "decoding took too long" : "the file cannot be read again");
   }
   // Move forward until the next picture is past the request.
   while (!ended_ && ahead_.valid && ahead_.pts <= limit) {
@@ -181,8 +182,6 @@ int32_t VideoTrack::draw(int64_t frame, const PixelTarget &target) {
                   std::to_string(failures) + " damaged packets skipped");
   const Held *shown = held_.valid && held_.pts <= limit ? &held_ : (ahead_.valid ? &ahead_ : nullptr);
   if (shown == nullptr) return fail(frame, target, "no picture could be decoded");
-  // Past the last whole picture by more than a frame: the file ends before
-  // this frame (a cut file).
   // The last picture belongs to an earlier frame: the file ends before
   // this one (a cut file, or a request past the end).
   if (ended_ && !video_.still && frame > 0 && shown == &held_ && shown->pts <= limitOf(frame - 1))
