@@ -12,7 +12,6 @@
 namespace luma::compile {
 namespace {
 
-constexpr config::NumberKey kNoCompileAsync{"Override", "NoCompileAsync", 0};
 constexpr int32_t kVideoKinds = kTrackVideoAB | kTrackSuperimpose;
 
 // The file frame shown at a time of the clip's own base.
@@ -36,7 +35,7 @@ void hint(CompileRun &run, int32_t clipID, int32_t clipFirst, int32_t clipLast) 
 
 }  // namespace
 
-bool spanHintsWanted() { return config::readNumber(kNoCompileAsync) == 0; }
+bool spanHintsWanted() { return !config::compileAsyncDisabled(); }
 
 void beginSpanHints(CompileRun &run, int32_t first, int32_t last) {
   const int32_t from = frameTime(run, first), to = frameTime(run, last);
