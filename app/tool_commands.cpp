@@ -59,7 +59,13 @@ class QuietDialogs final : public platform::DialogInterface {
  public:
   platform::AlertAnswer messageBox(const platform::AlertRequest &request) override {
     texts.push_back(request.text);
-    return platform::defaultAnswer(request.buttons);
+    // The first button answers, as no one is there to choose.
+    switch (request.buttons) {
+      case platform::AlertButtons::YesNo:
+      case platform::AlertButtons::YesNoCancel: return platform::AlertAnswer::Yes;
+      case platform::AlertButtons::RetryCancel: return platform::AlertAnswer::Retry;
+      default: return platform::AlertAnswer::Ok;
+    }
   }
   std::vector<std::string> texts;
 };
@@ -118,18 +124,16 @@ std::string outputProblem(const std::string &output) {
 
 enum class ExportKind { Movie, Still, Audio };
 
-// The compiler's file type for the output, and what it writes.
-std::string chooseCompiler(const RenderRequest &request, ProjectSettings &s, ExportKind &kind) {
+// The compiler of the output (by --compiler, else by the output's
+// extension) and what it writes; the message when there is none.
+std::string findOutputCompiler(const RenderRequest &request, CompilerRec &compiler, ExportKind &kind) {
   const FourCC type = request.compiler.empty() ? ExtensionToType(request.output.c_str()) : fourCCOf(request.compiler);
-  CompilerRec compiler{};
   if (type == 0 || !FindCompiler(type, kAnyClassID, &compiler)) {
     const std::string what = request.compiler.empty()
                                  ? "'" + fs::path(request.output).extension().string() + "' files"
                                  : "files of type " + request.compiler;
     return "unknown format: no compiler writes " + what + " (scendra formats lists them)";
   }
-  s.general.filetype = compiler.fileType;
-  s.general.classid = compiler.classID;
   bool pictures = false;
   CompilerSubtypeRec subtype{};
   for (int32_t i = 0; !pictures && GetIndexedCompilerSubTypeEntry(i, &subtype); ++i)
@@ -137,13 +141,15 @@ std::string chooseCompiler(const RenderRequest &request, ProjectSettings &s, Exp
   if (!request.subtype.empty() &&
       !FindCompilerSubtype(compiler.fileNumber, compiler.fileType, compiler.classID, fourCCOf(request.subtype), nullptr))
     return "unknown format: the compiler of " + fourCCText(compiler.fileType) + " has no subtype " + request.subtype;
-  if (!request.subtype.empty()) s.video.subtype = fourCCOf(request.subtype);
   const bool still = request.stills || (GetTypeFlags(compiler.fileType) & kTypeFlagStill) != 0;
   kind = !pictures ? ExportKind::Audio : still ? ExportKind::Still : ExportKind::Movie;
   return {};
 }
 
-void applyOptions(const RenderRequest &request, ProjectSettings &s) {
+void applyOptions(const RenderRequest &request, const CompilerRec &compiler, ProjectSettings &s) {
+  s.general.filetype = compiler.fileType;
+  s.general.classid = compiler.classID;
+  if (!request.subtype.empty()) s.video.subtype = fourCCOf(request.subtype);
   if (request.width > 0) {
     s.video.width = request.width;
     s.video.height = request.height;
@@ -191,6 +197,9 @@ int32_t render(const RenderRequest &request) {
   EngineSession engine;
   if (!engine.started()) return failure("the engine could not start (see the configuration file beside the program)");
   if (request.threads > 0) ScSetProcessorCount(request.threads);
+  CompilerRec compiler{};
+  ExportKind kind = ExportKind::Movie;
+  if (std::string problem = findOutputCompiler(request, compiler, kind); !problem.empty()) return failure(problem);
   const ProjectCalls &calls = projectCalls();
 
   ProjectOwner owner;
@@ -214,16 +223,14 @@ int32_t render(const RenderRequest &request) {
   if (const Handle own = calls.settings(owner.project); own != nullptr) psetCopyProjectSettings(own, settings);
   if (settings == nullptr) return failure("out of memory");
   ProjectSettings &s = *reinterpret_cast<ProjectSettings *>(*settings);
-  ExportKind kind = ExportKind::Movie;
-  error = chooseCompiler(request, s, kind);
-  applyOptions(request, s);
+  applyOptions(request, compiler, s);
   int32_t first = 0, count = 0;
   rangeFrames(request, s, first, count);
 
   FSSpec output{};
   std::memcpy(output.name, request.output.c_str(), request.output.size());
   int32_t result = 0;
-  if (error.empty()) {
+  {
     TerminalProgress progress(stderr);
     gProgress = &progress;
     setProgressReporter(reportProgress);
@@ -238,7 +245,6 @@ int32_t render(const RenderRequest &request) {
     gProgress = nullptr;
   }
   psetDisposeProjectSettings(settings);
-  if (!error.empty()) return failure(error);
   if (result == compStopped) {
     std::fprintf(stderr, "scendra: stopped: %s holds the frames rendered so far\n", request.output.c_str());
     return kExitInterrupted;

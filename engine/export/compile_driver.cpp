@@ -86,6 +86,7 @@ class CompileScope {
 // The private copy, disposed with its private blocks.
 struct SettingsCopy {
   Handle block = nullptr;
+  ProjectSettings &values() const { return *reinterpret_cast<ProjectSettings *>(*block); }
   ~SettingsCopy() {
     if (block != nullptr) psetDisposeProjectSettings(block);
   }

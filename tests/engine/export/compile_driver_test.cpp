@@ -13,6 +13,7 @@
 #include "lumacore/clips.h"
 #include "lumacore/compile_driver.h"
 #include "lumacore/compiler_host.h"
+#include "lumacore/file_types.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
 #include "lumacore/media_fetch.h"
@@ -237,7 +238,10 @@ TEST_F(CompileDriver, ATimelineFrameLiesAtItsTimeInTheTimelinesBase) {
   EXPECT_EQ(FakeRenderer::spans, (std::vector<int32_t>{5, 6, 7, 8, 9}));
   const int16_t written = reopen(media.path() / "timeline.avi");
   ASSERT_NE(written, 0);
-  EXPECT_EQ(frameOf(written, 2, 8, 6), std::vector<uint32_t>(48, 280 * 3));
+  // Fill colours are 0x00BBGGRR; frameOf reads 0xRRGGBB.
+  const uint32_t fill = 280 * 3;
+  const uint32_t rgb = ((fill & 0xFF) << 16) | (fill & 0xFF00) | ((fill >> 16) & 0xFF);
+  EXPECT_EQ(frameOf(written, 2, 8, 6), std::vector<uint32_t>(48, rgb));
 }
 
 TEST_F(CompileDriver, EveryWayOutRestoresTheStateAndLeavesNoFile) {
@@ -295,7 +299,8 @@ TEST_F(CompileDriver, StillNamesCountBeforeTheExtension) {
     ASSERT_EQ(CompileStillFileName(row.path, row.index, row.digits, out), noErr) << row.path;
     EXPECT_STREQ(out, row.expected);
   }
-  const std::string longest(kFSSpecPathBytes - 5, 'x');
+  // 256 bytes and four digits leave no room for the closing zero.
+  const std::string longest(kFSSpecPathBytes - 4, 'x');
   char out[kFSSpecPathBytes] = {};
   EXPECT_EQ(CompileStillFileName(longest.c_str(), 1, 4, out), paramErr);
 }
