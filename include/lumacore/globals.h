@@ -118,6 +118,7 @@ enum {
   kSlotBestResize = 182, /* media fetch draws off-screen and copies */
   kSlotDeinterlace = 183, /* media fetch interpolates large frames */
   kSlotEmptyHandle184 = 184,
+  kSlotVideoFilterInstances = 184, /* the video filter instance table while a sequence is open */
   kSlotStatefulAudioFilters = 185,
   kSlotCompileFilterState = 186,
   kSlotLastImportFile = 188, /* the fileID of the last frame imported */
