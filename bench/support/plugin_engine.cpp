@@ -10,6 +10,7 @@
 #include "engine/audio/audio_tables.hpp"
 #include "engine/plugins/discovery.hpp"
 #include "engine/plugins/discovery_seams.hpp"
+#include "lumacore/compiler_host.h"
 #include "lumacore/clips.h"
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
@@ -70,6 +71,7 @@ PluginEngine::PluginEngine(const std::vector<fs::path> &plugins, uint32_t frameM
   pwInit();
   luma::audio::buildAudioTables();
   InitImporters();
+  InitCompilers();
   AddPlugins();
 }
 
@@ -78,6 +80,7 @@ PluginEngine::~PluginEngine() {
     if (FindFile(id) != nullptr) FileClose(id);
   }
   DrawCleanup();
+  CompilerShutdown();
   luma::audio::freeAudioTables();
   pwShutdown();
   KillFrameQueue();
