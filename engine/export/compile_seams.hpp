@@ -1,7 +1,9 @@
 // What the compile driver needs from the timeline's renderer and mixer,
-// behind one record of calls. The defaults fail with kCompileNoRenderer,
-// so that a timeline export says plainly that this build cannot render a
-// timeline rather than writing black frames; clip exports need neither.
+// behind one record of calls: the frame render pipeline, and the timeline
+// mix, which until it is part of the engine answers kCompileNoRenderer so
+// that a timeline export with sound says plainly that this build cannot mix
+// rather than writing silence. Clip exports need neither. Tests install
+// their own calls.
 #pragma once
 
 #include <cstdint>

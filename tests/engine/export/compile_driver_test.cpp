@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "lumacore/media_fetch.h"
 #include "lumacore/media_files.h"
 #include "lumacore/project_settings.h"
+#include "lumacore/render_pipeline.h"
+#include "lumacore/worker_threads.h"
 #include "tests/engine/plugins/media_fetch_support.hpp"
 #include "tests/engine/timeline/track_test_support.hpp"
 
@@ -38,6 +42,7 @@ class CompileDriver : public fetchtest::FetchHost {
     fs::create_symlink(UNCOMPRESSED_EXPORT_MODULE, root / "plug-ins" / "uncompressed_export.scx");
     InitCompilers();
     discover();
+    InitRenderPipeline();
     ASSERT_NE(InitProjectSettings(), nullptr);
     global_ = psetGetGlobalSetting();
   }
@@ -244,6 +249,74 @@ TEST_F(CompileDriver, ATimelineFrameLiesAtItsTimeInTheTimelinesBase) {
   EXPECT_EQ(frameOf(written, 2, 8, 6), std::vector<uint32_t>(48, rgb));
 }
 
+std::vector<uint8_t> fileBytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(CompileDriver, ATimelineMovieHoldsThePipelinesFramesWithOneAndTwoThreads) {
+  const int16_t first = movie("first.avi", 12, 32, 24, 25, 1);
+  const int16_t second = movie("second.avi", 12, 32, 24, 25, 1);
+  TDB base{0, 25, 1};
+  tracks_test::TrackItems made;
+  Handle timeline = made.timeline({});
+  // Track A: the first movie, then the second; a superimposed copy of the
+  // second at half opacity over frames 4 to 9.
+  ASSERT_GE(AddTrackItem(made.listOf({made.item({0, 6}, NewClip(first, &base, kMediaHasVideo)),
+                                      made.item({6, 12}, NewClip(second, &base, kMediaHasVideo))}),
+                         kTrackMainVideo | kTrackVideoAB, timeline),
+            0);
+  TrackItem *over = made.item({4, 10}, NewClip(second, &base, kMediaHasVideo));
+  over->opacityPercent = 50;
+  ASSERT_GE(AddTrackItem(made.listOf({over}), kTrackSuperimpose, timeline), 0);
+
+  std::vector<std::vector<uint8_t>> movies;
+  for (const int32_t threads : {1, 2}) {
+    ScSetProcessorCount(threads);
+    const fs::path out = media.path() / ("timeline" + std::to_string(threads) + ".avi");
+    const FSSpec output = spec(out);
+    ASSERT_EQ(CompilerDoCompile(&output, 0, reinterpret_cast<intptr_t>(timeline), nullptr,
+                                settings(kAvi, 32, 24, 25, 1), 0, 0),
+              0);
+    movies.push_back(fileBytes(out));
+  }
+  ScSetProcessorCount(0);
+  EXPECT_EQ(movies[0], movies[1]) << "the same movie with one and two threads";
+
+  // Each frame read back is the pipeline's frame, byte for byte.
+  const int16_t written = reopen(media.path() / "timeline1.avi");
+  ASSERT_NE(written, 0);
+  FileInfoRec info{};
+  GetFileInfo(written, &info);
+  EXPECT_EQ(info.video.value / info.video.samp, 12);
+  Handle context = NewRenderContext();
+  uint8_t *mask = nullptr;
+  const LRect bounds{0, 0, 32, 24};
+  ASSERT_EQ(SequenceSetup(context, &mask, &bounds), 0);
+  for (const int32_t frame : {0, 5, 8, 11}) {
+    EffectFrameParams params{};
+    params.context = context;
+    params.mask = mask;
+    params.time = frame;
+    params.timeBase = &base;
+    params.rect = bounds;
+    params.renderFlags = 0x2020;
+    params.options = kRenderApplyFilters;
+    params.timeline = timeline;
+    EffectFrame(&params);
+    const auto *expected = static_cast<const uint8_t *>(ppixGetPixels(RenderContextPicture(context)));
+    TDB time = info.video;
+    time.value = frame * info.video.samp;
+    PWorld w = world(32, 24, 0);
+    ASSERT_EQ(GetVideo(&time, written, w, &bounds, 32, nullptr), 0);
+    const auto *got = static_cast<const uint8_t *>(ppixGetPixels(pwGetPPix(w)));
+    EXPECT_TRUE(std::equal(expected, expected + 32 * 24 * 4, got)) << "frame " << frame;
+    DisposePWorld(w);
+  }
+  SequenceCleanup(context, mask);
+  DisposeRenderContext(context);
+}
+
 TEST_F(CompileDriver, EveryWayOutRestoresTheStateAndLeavesNoFile) {
   const int16_t source = movie("source.avi", 3, 8, 6, 25, 1);
   const int32_t clip = clipOf(source);
@@ -258,15 +331,27 @@ TEST_F(CompileDriver, EveryWayOutRestoresTheStateAndLeavesNoFile) {
   char sourcePath[kFSSpecPathBytes];
   GetFSSpecPath(source, sourcePath);
   const FSSpec overSource = spec(sourcePath);
+  // Frames 0 and 1 are written, frame 2 fails.
+  const luma::compile::TimelineRendering failing{
+      FakeRenderer::open,
+      [](Handle c, void *m, int32_t time, const TDB &b, const LRect &r, int32_t f, int32_t o, Handle t, PPix *out) {
+        return time >= 2 ? int32_t{memFullErr} : FakeRenderer::frame(c, m, time, b, r, f, o, t, out);
+      },
+      FakeRenderer::close, FakeRenderer::mix};
   struct Row {
     const char *name;
     int32_t expected;
     std::function<int32_t()> run;
   };
   const Row rows[] = {
-      {"the timeline without a renderer", kCompileNoRenderer,
-       [&] { return CompilerDoCompile(&output, 0, reinterpret_cast<intptr_t>(timeline), nullptr,
-                                      settings(kAvi, 8, 6, 25, 1), 0, 0); }},
+      {"a renderer that fails", memFullErr,
+       [&] {
+         luma::compile::setTimelineRendering(&failing);
+         const int32_t result = CompilerDoCompile(&output, 0, reinterpret_cast<intptr_t>(timeline), nullptr,
+                                                  settings(kAvi, 8, 6, 25, 1), 0, 0);
+         luma::compile::setTimelineRendering(nullptr);
+         return result;
+       }},
       {"a range past the end", kCompileNoFrames,
        [&] { return CompilerDoCompile(&output, clip, 0, nullptr, settings(kAvi, 8, 6, 25, 1), 3, 0); }},
       {"no output named", kCompileNothingDone,
