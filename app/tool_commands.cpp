@@ -288,6 +288,8 @@ int32_t info(const std::string &path) {
   const int16_t fileID = AddFile(path.c_str(), 0, 0, type);
   FileInfoRec media{};
   const int32_t described = fileID > 0 ? GetInfo(fileID, &media, 1) : fnfErr;
+  // The importer's state of the open file goes with it before the engine ends.
+  if (fileID > 0) FileClose(fileID);
   if (type == 0 || described != 0)
     return failure("unknown format: no importer reads " + path + (described != 0 && type != 0 ? " (error " + std::to_string(described) + ")" : ""));
   std::printf("file: %s\ntype: %s (%s)\n", path.c_str(), fourCCText(type).c_str(),

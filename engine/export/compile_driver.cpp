@@ -250,12 +250,15 @@ int32_t openSequence(CompileRun &run) {
   }
   if (s.general.dovideo == 0) return 0;
   if (run.clipID != 0) return NewPWorld(&run.clipWorld, &run.bounds) == 0 && run.clipWorld != 0 ? 0 : memFullErr;
-  return timelineRendering().open(run.bounds, &run.context, &run.mask);
+  const int32_t opened = timelineRendering().open(run.bounds, &run.context, &run.mask);
+  run.sequenceOpen = opened == 0;
+  return opened;
 }
 
 void closeSequence(CompileRun &run) {
   releaseCallbackState(run);
-  if (run.context != nullptr || run.mask != nullptr) timelineRendering().close(run.context, run.mask);
+  if (run.sequenceOpen) timelineRendering().close(run.context, run.mask);
+  run.sequenceOpen = false;
   run.context = nullptr;
   run.mask = nullptr;
   if (run.clipWorld != 0) DisposePWorld(run.clipWorld);

@@ -35,6 +35,7 @@ struct CompileRun {
   std::string outputPath;   // of the file being written
 
   // The render sequence (the timeline), or the world a clip is drawn into.
+  bool sequenceOpen = false;  // the renderer's sequence, closed at the end
   Handle context = nullptr;
   void *mask = nullptr;
   PWorld clipWorld = 0;

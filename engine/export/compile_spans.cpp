@@ -47,7 +47,9 @@ void beginSpanHints(CompileRun &run, int32_t first, int32_t last) {
     const auto entries = tracks::itemEntries(GetTypeTrack(kTrackAny, k, run.timeline));
     for (size_t i = 0; i < entries.size(); ++i) {
       const TrackItem &item = tracks::itemAt(entries, i);
-      const int32_t start = std::max(item.start, from), end = std::min(item.end - 1, to);
+      // The record is packed: its fields are read as values.
+      const int32_t itemStart = item.start, itemEnd = item.end;
+      const int32_t start = std::max(itemStart, from), end = std::min(itemEnd - 1, to);
       if (start > end) continue;
       hint(run, item.clipID, GetLocalFrame(start, &run.timelineBase, &item, 0),
            GetLocalFrame(end, &run.timelineBase, &item, 0));

@@ -80,7 +80,9 @@ int32_t superimposeOpacity(const TrackItem &item, int32_t time) {
   const Handle band = luma::loadField32<Handle>(&item, offsetof(TrackItem, gainBand));
   const int32_t level = band != nullptr ? std::clamp(ValueAtPoint(time - item.start, 255, band), 0, 255) : 255;
   int64_t opacity = int64_t{level} * 257;
-  if (item.opacityPercent != 0) opacity = opacity * std::clamp<int16_t>(item.opacityPercent, 0, 100) / 100;
+  // The record is packed: the field is read as a value before clamping.
+  const int16_t percent = item.opacityPercent;
+  if (percent != 0) opacity = opacity * std::clamp<int16_t>(percent, 0, 100) / 100;
   return static_cast<int32_t>(opacity);
 }
 
