@@ -10,7 +10,6 @@
 #include "engine/audio/audio_tables.hpp"
 #include "engine/plugins/discovery.hpp"
 #include "engine/plugins/discovery_seams.hpp"
-#include "lumacore/compiler_host.h"
 #include "lumacore/clips.h"
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
@@ -71,7 +70,6 @@ PluginEngine::PluginEngine(const std::vector<fs::path> &plugins, uint32_t frameM
   pwInit();
   luma::audio::buildAudioTables();
   InitImporters();
-  InitCompilers();
   AddPlugins();
 }
 
@@ -80,7 +78,6 @@ PluginEngine::~PluginEngine() {
     if (FindFile(id) != nullptr) FileClose(id);
   }
   DrawCleanup();
-  CompilerShutdown();
   luma::audio::freeAudioTables();
   pwShutdown();
   KillFrameQueue();
