@@ -27,6 +27,7 @@
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
 #include "lumacore/clips.h"
+#include "lumacore/compile_driver.h"
 #include "lumacore/compiler_host.h"
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
@@ -380,7 +381,7 @@ int32_t StartUp(const std::string &commandLine) {
   Dispose(GetFirstWind(kSplashType));
   SetAGlobal(kSlotGroupScrapState, -1);
   warnAboutMissingQuickTime();
-  pending::ResetProjectDefaultExportNames();
+  ResetProjectDefaultExportNames();
 
   const CommandLineOutcome document = openCommandLine(commandLine);
   gFacts.documentFailure = document.failure;

@@ -178,6 +178,7 @@ enum {
   kSlotPixelAllocator = 286,
   kSlotIdleThread = 288,
   kSlotVFWWatchTimer = 289,
+  kSlotCompiling = 290, /* set while a compile runs */
   kSlotMinFreePixAlloc = 295,
   kSlotMessageFilter = 307,
   kSlotWorkerCount = 313,
