@@ -1,8 +1,5 @@
 // The project calls the render command makes and loads projects through:
-// the engine's project interface for programs, as a record of calls. Until
-// that interface is part of this build the record's calls fail, and say
-// so: a render of a project or of a timeline of options then ends with
-// that message instead of rendering something else.
+// the engine's project interface for programs, as one record of calls.
 #pragma once
 
 #include <cstdint>
@@ -35,15 +32,6 @@ struct ProjectCalls {
   const char *(*lastError)();
 };
 
-// The calls in force; setProjectCalls(nullptr) puts the build's own back.
 const ProjectCalls &projectCalls();
-void setProjectCalls(const ProjectCalls *calls);
-
-// The status of the build's calls when it has no project support (the
-// classic "not implemented").
-inline constexpr OSErr kNoProjectModule = -4;
-// The message of the build's calls when it has no project support.
-inline constexpr const char *kNoProjectSupport =
-    "this build cannot make or read projects: the project module is not part of it";
 
 }  // namespace scendra
