@@ -1,5 +1,7 @@
 // A clip's plain attributes: its file, aspect lock and border colour, media
-// flags and direction.
+// flags, direction and gain.
+#include <algorithm>
+
 #include "engine/timeline/clip_table.hpp"
 
 using namespace luma::clips;
@@ -47,6 +49,17 @@ int16_t FindClipType(int32_t clipID) {
   const ClipRecord *clip = clipRecord(clipID);
   if (clip == nullptr) return 0;
   return (clip->mediaType & kClipAudio) != 0 && (clip->mediaType & kClipVideo) == 0 ? 1 : 0;
+}
+
+int32_t GetClipGain(int32_t clipID) {
+  const ClipAudioSettings *audio = clipAudioSettings(clipID);
+  return audio != nullptr ? audio->gainPercent : kClipGainUnity;
+}
+
+void SetClipGain(int32_t clipID, int32_t percent) {
+  if (ClipAudioSettings *audio = clipAudioSettings(clipID)) {
+    audio->gainPercent = std::clamp<int32_t>(percent, 0, kClipGainMax);
+  }
 }
 
 }  // extern "C"

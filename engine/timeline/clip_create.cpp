@@ -40,6 +40,8 @@ void copyAttributes(const ClipRecord &from, ClipRecord &to) {
   to.aspectcolor = from.aspectcolor;
 }
 
+void copyGain(int32_t fromID, int32_t toID) { SetClipGain(toID, GetClipGain(fromID)); }
+
 // The start (or end) of the range a subclip takes: the video mark for a
 // video kind, else the audio mark for an audio kind, when set; else the in
 // (or out) point.
@@ -59,6 +61,7 @@ int32_t addChild(int32_t sourceID, int32_t markerSource, int32_t parent, int16_t
   const int32_t clipID = AddClip(fileID, markers, &timeBase, mediaType);
   if (clipID < 0) return -1;
   copyAttributes(*clipRecord(sourceID), *clipRecord(clipID));
+  copyGain(sourceID, clipID);
   copyUnnumbered(markerSource, clipID);
   appendChild(parent, clipID);
   ClipSubscribe(parent);
@@ -73,7 +76,7 @@ int32_t AddClip(int16_t fileID, const int32_t markers[kClipMarkerSlots], const T
   if (markers == nullptr || timeBase == nullptr) return -1;
   const int32_t clipID = allocateClipID();
   if (clipID < 0) return -1;
-  const Handle record = ScNewHandleClear(sizeof(ClipRecord));
+  const Handle record = ScNewHandleClear(kClipBlockBytes);
   if (record == nullptr) return -1;
   storeClip(clipID, record);
   ClipRecord &clip = *clipRecord(clipID);
@@ -90,6 +93,7 @@ int32_t AddClip(int16_t fileID, const int32_t markers[kClipMarkerSlots], const T
   if (GetFileIsStill(fileID)) clip.lockaspect = static_cast<uint8_t>(GetAGlobal(kSlotStillLockAspect));
   FileSubscribe(fileID);
   clip.revision = clip.revcount = GetFileSubscribers(fileID);
+  clipAudioSettings(clipID)->gainPercent = kClipGainUnity;
   return clipID;
 }
 
@@ -141,6 +145,7 @@ int32_t CopyClip(int32_t clipID) {
   const int32_t copyID = AddClip(original.fileID, original.markers, &original.tdb, original.mediaType);
   if (copyID < 0) return -1;
   copyAttributes(original, *clipRecord(copyID));
+  copyGain(clipID, copyID);
   copyUnnumbered(clipID, copyID);
   if (clipRecord(original.parentID) != nullptr) {
     clipRecord(copyID)->parentID = original.parentID;

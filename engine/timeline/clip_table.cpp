@@ -79,6 +79,12 @@ ClipRecord *clipRecord(int32_t clipID) {
   return h != nullptr && *h != nullptr ? reinterpret_cast<ClipRecord *>(*h) : nullptr;
 }
 
+ClipAudioSettings *clipAudioSettings(int32_t clipID) {
+  const Handle h = clipHandle(clipID);
+  if (h == nullptr || *h == nullptr || GetHandleSize(h) < kClipBlockBytes) return nullptr;
+  return reinterpret_cast<ClipAudioSettings *>(*h + sizeof(ClipRecord));
+}
+
 int32_t allocateClipID() {
   if (table() == nullptr) return -1;
   if (const int32_t id = takeSequential()) return id;

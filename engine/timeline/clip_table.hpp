@@ -24,6 +24,12 @@ Handle clipHandle(int32_t clipID);
 // made, resized or disposed; fetch it again after such calls.
 ClipRecord *clipRecord(int32_t clipID);
 
+// The block of a clip: the record, then our audio settings.
+inline constexpr int32_t kClipBlockBytes = sizeof(ClipRecord) + sizeof(ClipAudioSettings);
+// The audio settings of a used entry, or null (also for a block made
+// without them). Valid as long as clipRecord's pointer.
+ClipAudioSettings *clipAudioSettings(int32_t clipID);
+
 // The record's two handle fields sit at offsets that are not multiples of 4:
 // they are copied in and out, never used in place.
 inline Handle markerList(const ClipRecord &clip) {

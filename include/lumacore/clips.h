@@ -260,6 +260,25 @@ LUMA_API int16_t FindClipType(int32_t clipID);
    read as the in or out point) onto the clip. */
 LUMA_API void SyncMasterMarkers(int32_t clipID, int32_t sourceID);
 
+/* The clip's gain in percent of its level, which the audio mix applies
+   on top of the items' gain bands: 100 for a new clip, copied with the
+   clip and saved with the project. Kept in a record of ours after the
+   clip record (ClipAudioSettings), so the 193-byte record is unchanged.
+   Values are held to 0 ... kClipGainMax; an unknown clip reads 100. The
+   record is packed: it starts at byte 193 of the clip's block. */
+enum { kClipGainUnity = 100, kClipGainMax = 1000 };
+#pragma pack(push, 1)
+typedef struct ClipAudioSettings {
+  int32_t gainPercent;
+  int16_t channelMode; /* kChannels... of lumacore/audio_render.h; 0 as recorded */
+  int16_t reserved;    /* 0 */
+} ClipAudioSettings;
+#pragma pack(pop)
+LUMA_STATIC_ASSERT(sizeof(ClipAudioSettings) == 8 && offsetof(ClipAudioSettings, channelMode) == 4,
+                   "clip audio settings");
+LUMA_API int32_t GetClipGain(int32_t clipID);
+LUMA_API void SetClipGain(int32_t clipID, int32_t percent);
+
 /* ---- Window titles -----------------------------------------------------------
    The template is the engine's resource 'TEXT' 1003, "Clip: /0", where /0
    stands for the clip's title. A clip with a parent adds " - " and the time
