@@ -65,7 +65,7 @@ struct PreviewBuffers {
 
 extern "C" LUMA_API int16_t AudFilterSetup(int32_t clipID, const TDB *clipBase, int32_t position, FilterEntry *entry,
                                            Handle /*filterList*/, int16_t selector) {
-  if (entry == nullptr || clipBase == nullptr || clipBase->scale <= 0 || clipBase->samp <= 0 || ClipFile(clipID) == 0)
+  if (entry == nullptr || clipBase == nullptr || clipBase->scale <= 0 || clipBase->samp <= 0 || ClipFile(clipID) <= 0)
     return kFailed;
   const NoFrameCaching noCaching;
   const Handle settings = psetGetGlobalSetting();

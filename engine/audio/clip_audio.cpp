@@ -40,7 +40,7 @@ LUMA_API int16_t GetAudioBlip(int32_t clipID, int32_t second, int32_t offset, in
     silence(0);
     return kBadRequest;
   }
-  if (ClipFile(clipID) == 0) {
+  if (ClipFile(clipID) <= 0) {
     silence(0);
     return kNoFile;
   }

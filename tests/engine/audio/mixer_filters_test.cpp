@@ -162,3 +162,53 @@ TEST_F(Filters, MeterDelayShowsTheValueOfEarlierSpans) {
 
 }  // namespace
 }  // namespace mixtest
+
+namespace mixtest {
+namespace {
+
+TEST_F(Filters, SetupMakesTheFiltersBlockAndWritesItBack) {
+  const int32_t clip = soundClip("setup.wav", 44100, 2, 16, std::vector<int16_t>(44100 * 2, 100));
+  FilterEntry entry{};
+  entry.fileID = gain;
+  EXPECT_EQ(AudFilterSetup(clip, &kTimelineBase, 0, &entry, nullptr, -1), 0);
+  const Handle made = luma::loadField32<Handle>(&entry, offsetof(FilterEntry, compSpec));
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(GetHandleSize(made), 8);
+  int32_t block[2] = {};
+  std::memcpy(block, *made, sizeof block);
+  EXPECT_EQ(block[1], 100);
+  DisposeHandle(made);
+  // No module, or a record too small: 1 without a call.
+  const Handle small = ScNewHandleClear(8);
+  EXPECT_EQ(CallAudioFilter(gain, kAudioFilterProcess, small), 1);
+  DisposeHandle(small);
+  EXPECT_EQ(AudFilterSetup(clip, &kTimelineBase, 0, &entry, nullptr, -1), 0);
+  DisposeHandle(luma::loadField32<Handle>(&entry, offsetof(FilterEntry, compSpec)));
+  entry.fileID = 0;
+  luma::storeField32(&entry, offsetof(FilterEntry, compSpec), Handle{nullptr});
+  EXPECT_EQ(AudFilterSetup(clip, &kTimelineBase, 0, &entry, nullptr, -1), 1);
+}
+
+TEST_F(Filters, AudioBlipAcrossSecondsAndBeforeTheFile) {
+  std::vector<int16_t> ramp(44100 * 2 * 2);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i % 30000);
+  const int32_t clip = soundClip("ramp.wav", 44100, 2, 16, ramp);
+  // The last two frames of second -1 (silence) and the first two of 0.
+  std::vector<int16_t> got(8, 7);
+  EXPECT_EQ(GetAudioBlip(clip, -1, 176400 - 8, 16, got.data(), kStereo16, 44100), 0);
+  EXPECT_EQ(got, (std::vector<int16_t>{0, 0, 0, 0, 0, 1, 2, 3}));
+  // Over the boundary between seconds 0 and 1.
+  EXPECT_EQ(GetAudioBlip(clip, 0, 176400 - 4, 8, got.data(), kStereo16, 44100), 0);
+  EXPECT_EQ(got[0], 88198 % 30000);
+  EXPECT_EQ(got[3], 88201 % 30000);
+  // What cannot be met: silence and -50; no file: silence and 1.
+  std::vector<uint8_t> eight(4, 7);
+  EXPECT_EQ(GetAudioBlip(clip, 0, 0, 4, eight.data(), 0, 0), -50);
+  EXPECT_EQ(eight, (std::vector<uint8_t>{128, 128, 128, 128}));
+  EXPECT_EQ(GetAudioBlip(clip, 0, 44100, 4, eight.data(), 0, 44100), -50);
+  EXPECT_EQ(GetAudioBlip(999, 0, 0, 4, eight.data(), kAudio16Bit, 44100), 1);
+  EXPECT_EQ(eight, (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace mixtest
