@@ -177,13 +177,14 @@ TEST_F(Filters, SetupMakesTheFiltersBlockAndWritesItBack) {
   int32_t block[2] = {};
   std::memcpy(block, *made, sizeof block);
   EXPECT_EQ(block[1], 100);
+  // A block already made: the silent setup is done and keeps it.
+  EXPECT_EQ(AudFilterSetup(clip, &kTimelineBase, 0, &entry, nullptr, -1), 0);
+  EXPECT_EQ(luma::loadField32<Handle>(&entry, offsetof(FilterEntry, compSpec)), made);
   DisposeHandle(made);
   // No module, or a record too small: 1 without a call.
   const Handle small = ScNewHandleClear(8);
   EXPECT_EQ(CallAudioFilter(gain, kAudioFilterProcess, small), 1);
   DisposeHandle(small);
-  EXPECT_EQ(AudFilterSetup(clip, &kTimelineBase, 0, &entry, nullptr, -1), 0);
-  DisposeHandle(luma::loadField32<Handle>(&entry, offsetof(FilterEntry, compSpec)));
   entry.fileID = 0;
   luma::storeField32(&entry, offsetof(FilterEntry, compSpec), Handle{nullptr});
   EXPECT_EQ(AudFilterSetup(clip, &kTimelineBase, 0, &entry, nullptr, -1), 1);
