@@ -27,17 +27,19 @@ class Echo final : public plugins::AudioFilter {
     Settings settings;
     std::memcpy(&settings, *h, sizeof settings);
     const int32_t channels = (record.format & kAudioStereo) != 0 ? 2 : 1;
-    const int32_t frames = audio_echo::delayFrames(settings, record.rate);
-    const int32_t need = audio_echo::kLineOffset + frames * channels * static_cast<int32_t>(sizeof(int16_t));
+    if (record.rate <= 0) return -50;
     LineHeader line;
-    if (GetHandleSize(h) >= audio_echo::kLineOffset) std::memcpy(&line, *h + audio_echo::kStateOffset, sizeof line);
-    if (GetHandleSize(h) != need || line.rate != record.rate || line.channels != channels || line.frames != frames) {
+    int16_t *samples = audio_echo::storedLine(reinterpret_cast<uint8_t *>(*h), GetHandleSize(h), settings,
+                                              record.rate, channels, line);
+    if (samples == nullptr) {
       // A new line for these settings, rate and format: silent.
+      const int32_t need = audio_echo::stateBytes(settings, record.rate, channels);
       if (SetHandleSize(h, need) != 0) return -108;
-      line = LineHeader{record.rate, channels, frames, 0};
+      line = LineHeader{record.rate, channels, audio_echo::delayFrames(settings, record.rate), 0};
       std::memset(*h + audio_echo::kLineOffset, 0, static_cast<size_t>(need - audio_echo::kLineOffset));
+      samples = reinterpret_cast<int16_t *>(*h + audio_echo::kLineOffset);
     }
-    audio_echo::runLine(settings, line, reinterpret_cast<int16_t *>(*h + audio_echo::kLineOffset),
+    audio_echo::runLine(settings, line, samples,
                         static_cast<const uint8_t *>(record.source), static_cast<uint8_t *>(record.destination),
                         record.bufferBytes, record.format);
     std::memcpy(*h + audio_echo::kStateOffset, &line, sizeof line);

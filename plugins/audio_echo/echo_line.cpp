@@ -1,14 +1,29 @@
 #include "audio_echo/echo_line.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lumacore/plugin_utilities.h"
 
 namespace audio_echo {
 
 int32_t delayFrames(const Settings &settings, int32_t rate) {
+  // At most two seconds at 384 kHz, whatever rate is asked.
   const int64_t frames = int64_t{std::clamp(settings.delayMs, 1, 2000)} * rate / 1000;
-  return static_cast<int32_t>(std::max<int64_t>(1, frames));
+  return static_cast<int32_t>(std::clamp<int64_t>(frames, 1, kMaxDelayFrames));
+}
+
+int32_t stateBytes(const Settings &settings, int32_t rate, int32_t channels) {
+  return kLineOffset + delayFrames(settings, rate) * channels * static_cast<int32_t>(sizeof(int16_t));
+}
+
+int16_t *storedLine(uint8_t *state, int32_t size, const Settings &settings, int32_t rate, int32_t channels,
+                    LineHeader &line) {
+  if (rate <= 0 || size != stateBytes(settings, rate, channels)) return nullptr;
+  std::memcpy(&line, state + kStateOffset, sizeof line);
+  const bool matches = line.rate == rate && line.channels == channels && line.frames == delayFrames(settings, rate) &&
+                       line.position >= 0 && line.position < line.frames;
+  return matches ? reinterpret_cast<int16_t *>(state + kLineOffset) : nullptr;
 }
 
 void runLine(const Settings &settings, LineHeader &line, int16_t *samples, const uint8_t *source,

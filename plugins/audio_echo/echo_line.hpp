@@ -23,11 +23,23 @@ struct LineHeader {
   int32_t position = 0;  // the frame the next sample reads and replaces
 };
 
+inline constexpr int32_t kMaxDelayFrames = 2 * 384000;
 inline constexpr int32_t kStateOffset = sizeof(Settings);
 inline constexpr int32_t kLineOffset = kStateOffset + sizeof(LineHeader);
 
 // The frames of the delay at the rate.
 int32_t delayFrames(const Settings &settings, int32_t rate);
+
+// The bytes of a handle holding the settings, the header and the line.
+int32_t stateBytes(const Settings &settings, int32_t rate, int32_t channels);
+
+// The line kept in a handle's `size` bytes (the settings first), with its
+// header in `line`; null when they hold no line for these settings at the
+// rate and channels: another size, delay, rate or channel count, or a
+// position outside the line. The bytes come from saved projects; a caller
+// given null makes a new silent line.
+int16_t *storedLine(uint8_t *state, int32_t size, const Settings &settings, int32_t rate, int32_t channels,
+                    LineHeader &line);
 
 // Runs the line over bytes of sound (stereo and 16-bit from the format),
 // source to destination, and moves the line's position on.
