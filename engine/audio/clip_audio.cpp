@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "engine/audio/sample_format.hpp"
+#include "engine/media/frame_cache.hpp"
+#include "engine/media/frame_memory.hpp"
+#include "engine/plugins/media_fetch_sound.hpp"
+#include "engine/plugins/media_fetch_time.hpp"
+#include "lumacore/frame_cache.h"
 #include "engine/timeline/clip_table.hpp"
 #include "lumacore/audio_render.h"
 #include "lumacore/clips.h"
@@ -22,6 +27,24 @@ constexpr int16_t kNoFile = 1;
 std::vector<uint8_t> &secondBuffer() {
   static std::vector<uint8_t> buffer;
   return buffer;
+}
+
+// A slice of a second the audio-second cache holds, copied straight from
+// the cached second, under the key GetClipAudioSec looks it up by: a span
+// takes its few kilobytes, not a copy of the whole second. False when the
+// cache does not hold the second.
+bool sliceFromCache(int32_t clipID, int32_t second, int64_t at, int64_t bytes, uint8_t *out, int16_t flags,
+                    int32_t rate) {
+  const ClipRecord *clip = luma::clips::clipRecord(clipID);
+  int32_t speed = 0;
+  if (clip == nullptr || !luma::fetch::clipSoundSpeed(clip->rate, speed)) return false;
+  const FrameRef entry = FindAudioSec(luma::fetch::soundKey(clip->fileID, speed), second,
+                                      static_cast<uint16_t>(flags | kFetchAudioUseCache), rate);
+  const luma::media::cache::CacheEntry *record = entry != 0 ? luma::media::cache::entryOf(entry) : nullptr;
+  const uint8_t *data = record != nullptr ? luma::media::fmem::address(record->data) : nullptr;
+  if (data == nullptr || record->size < at + bytes) return false;
+  std::memcpy(out, data + at, static_cast<size_t>(bytes));
+  return true;
 }
 
 }  // namespace
@@ -58,7 +81,7 @@ LUMA_API int16_t GetAudioBlip(int32_t clipID, int32_t second, int32_t offset, in
         silence(done);
         return result;
       }
-    } else {
+    } else if (!sliceFromCache(clipID, static_cast<int32_t>(s), at, piece, out + done, flags, rate)) {
       std::vector<uint8_t> &buffer = secondBuffer();
       if (buffer.size() < static_cast<size_t>(secondBytes)) buffer.resize(static_cast<size_t>(secondBytes));
       const int16_t result = GetClipAudioSec(static_cast<int32_t>(s), clipID, buffer.data(),
