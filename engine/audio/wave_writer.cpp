@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sample_channels.hpp"
 #include "engine/audio/sample_format.hpp"
 #include "engine/runtime/indexed_string.hpp"
 #include "lumacore/alert.h"
@@ -79,6 +80,28 @@ class PieceWriter {
   size_t fill_ = 0;
 };
 
+// The byte of unit i (a thirtieth of a second) of the clip's sound.
+int64_t byteOfUnit(int64_t unit, int32_t rate, int32_t d) {
+  const int64_t second = unit / kWavePiecesPerSecond;
+  return second * rate * d + (unit % kWavePiecesPerSecond) * rate / kWavePiecesPerSecond * d;
+}
+
+// The piece of len bytes at byte `at` of the clip's sound, as the clip
+// plays it: a clip that plays backwards gives the mirrored piece of the
+// range [first, last) turned round; then the clip's channel mode.
+void clipPiece(int32_t clipID, int64_t at, int32_t len, int64_t first, int64_t last, uint8_t *piece, int16_t flags,
+               int32_t rate) {
+  const Format format = formatOfFlags(flags);
+  const int64_t secondBytes = int64_t{rate} * frameBytes(format);
+  const bool backwards = GetClipBackwards(clipID) != 0;
+  const int64_t from = backwards ? first + last - at - len : at;
+  // A piece that cannot be fetched is silence; the export goes on.
+  GetAudioBlip(clipID, static_cast<int32_t>(from / secondBytes), static_cast<int32_t>(from % secondBytes), len, piece,
+               flags, rate);
+  if (backwards) reverseFrames(piece, len, format);
+  applyChannelMode(piece, len, format, GetClipChannelMode(clipID));
+}
+
 // The clip's pieces into the open data chunk. noErr, kStopped or the
 // writer's failure.
 OSErr writePieces(int32_t clipID, PieceWriter &out, int32_t rate, int16_t flags) {
@@ -99,8 +122,8 @@ OSErr writePieces(int32_t clipID, PieceWriter &out, int32_t rate, int16_t flags)
     const auto p = static_cast<int32_t>(i % kWavePiecesPerSecond);
     const int32_t l = static_cast<int32_t>(int64_t{p} * rate / kWavePiecesPerSecond) * d;
     const int32_t len = static_cast<int32_t>(int64_t{rate} * (p + 1) / kWavePiecesPerSecond) * d - l;
-    // A piece that cannot be fetched is silence; the export goes on.
-    GetAudioBlip(clipID, second, l, len, piece.data(), flags, rate);
+    clipPiece(clipID, int64_t{second} * rate * d + l, len, byteOfUnit(start, rate, d), byteOfUnit(end, rate, d),
+              piece.data(), flags, rate);
     if (const OSErr error = out.add(piece.data(), len)) return error;
   }
   return noErr;

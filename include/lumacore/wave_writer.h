@@ -1,5 +1,6 @@
-/* Export Waveform: a clip's sound, as GetAudioBlip gives it
-   (lumacore/audio_render.h), written to a new RIFF WAVE file of PCM
+/* Export Waveform: a clip's sound as it plays in the clip (GetAudioBlip of
+   lumacore/audio_render.h, turned round when the clip plays backwards,
+   with the clip's channel mode), written to a new RIFF WAVE file of PCM
    samples at a chosen rate and format (kAudioStereo, kAudio16Bit).
 
    The file holds a 'RIFF' chunk of form 'WAVE' with a 16-byte 'fmt '

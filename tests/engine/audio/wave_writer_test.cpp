@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "audio_mix_support.hpp"
+#include "lumacore/audio_render.h"
 #include "lumacore/clips.h"
 #include "lumacore/media_fetch.h"
 #include "lumacore/wave_writer.h"
@@ -47,6 +48,23 @@ TEST_F(WaveExport, OneSecondOfStereo16At44100) {
   const std::vector<uint8_t> expected = header(176400, 0, 2, 44100, 16);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin()));
   EXPECT_EQ(std::memcmp(file.data() + 44, sound.data(), 176400), 0);
+}
+
+TEST_F(WaveExport, AReversedClipExportsItsSoundBackwards) {
+  const std::vector<int16_t> sound = noise(44100 * 2, 20000, 6);
+  const int32_t clip = clipOf(soundFile("back.wav", 44100, 2, 16, sound));
+  SetClipBackwards(clip, 1);
+  SetClipChannelMode(clip, kChannelsSwap);
+  ASSERT_EQ(WriteWAVEFile(clip, out("back_out.wav").c_str(), 44100, kStereo16), 0);
+  const std::vector<uint8_t> file = read(out("back_out.wav"));
+  ASSERT_EQ(file.size(), 176444u);
+  std::vector<int16_t> got(44100 * 2);
+  std::memcpy(got.data(), file.data() + 44, 176400);
+  // Frame f is source frame 44099 - f, its channels swapped.
+  for (size_t f = 0; f < 44100; ++f) {
+    ASSERT_EQ(got[2 * f], sound[2 * (44099 - f) + 1]) << f;
+    ASSERT_EQ(got[2 * f + 1], sound[2 * (44099 - f)]) << f;
+  }
 }
 
 TEST_F(WaveExport, Mono8At11025InPiecesOf367And368WithItsPadByte) {
