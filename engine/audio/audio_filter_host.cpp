@@ -1,6 +1,7 @@
 #include "engine/audio/audio_filter_host.hpp"
 
 #include <algorithm>
+#include <span>
 #include <cstring>
 #include <utility>
 
@@ -8,7 +9,10 @@
 #include "lumacore/audio_filters.h"
 #include "lumacore/audio_render.h"
 #include "lumacore/globals.h"
+#include "engine/timeline/track_item_handles.hpp"
+#include "engine/timeline/track_items.hpp"
 #include "lumacore/parameter_specs.h"
+#include "lumacore/tracks.h"
 
 namespace luma::audio {
 namespace {
@@ -146,6 +150,49 @@ int16_t runAudioFilters(Handle filters, uint8_t *block, uint8_t *scratch, int32_
   return 0;
 }
 
+namespace {
+
+bool onTimeline(Handle timeline, Handle instance) {
+  for (int32_t t = 0, n = CountTypeTracks(kTrackAudio, timeline); t < n; ++t) {
+    const std::span<const Ptr32> items = tracks::itemEntries(GetTypeTrack(kTrackAudio, t, timeline));
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Handle filters = tracks::loadHandle(tracks::itemAt(items, i), tracks::ItemHandle::Filters);
+      for (size_t e = 0, entries = entryCount(filters); e < entries; ++e) {
+        if (entryAt(filters, e).instance == instance) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Sends the flush to each pending entry that `keep` admits, then empties
+// the list.
+template <class Keep>
+void flushPending(Keep keep) {
+  const auto list = reinterpret_cast<Handle>(GetAGlobal(kSlotStatefulAudioFilters));
+  if (list == nullptr || *list == nullptr) return;
+  const Handle recordHandle = audioFilterRecord();
+  const auto count = static_cast<size_t>(GetHandleSize(list)) / sizeof(PendingAudioFilter);
+  for (size_t i = 0; i < count && recordHandle != nullptr; ++i) {
+    const uint8_t *at = reinterpret_cast<const uint8_t *>(*list) + i * sizeof(PendingAudioFilter);
+    int16_t module = 0;
+    std::memcpy(&module, at + offsetof(PendingAudioFilter, module), sizeof module);
+    const Handle instance = loadField32<Handle>(at, offsetof(PendingAudioFilter, instanceData));
+    if (!keep(instance)) continue;
+    std::memset(*recordHandle, 0, sizeof(AudioFilterRecord));
+    reinterpret_cast<AudioFilterRecord *>(*recordHandle)->instanceData = instance;
+    reinterpret_cast<AudioFilterRecord *>(*recordHandle)->requestCode = kAudioFilterRequest;
+    CallAudioFilter(module, kAudioFilterFlush, recordHandle);
+  }
+  SetHandleSize(list, 0);
+}
+
+}  // namespace
+
+void flushPendingFilters(Handle timeline) {
+  flushPending([&](Handle instance) { return onTimeline(timeline, instance); });
+}
+
 }  // namespace luma::audio
 
 extern "C" {
@@ -164,21 +211,7 @@ LUMA_API int16_t CallAudioFilter(int16_t module, int16_t selector, Handle record
 }
 
 LUMA_API void FlushPendingAudioFilters(void) {
-  const auto list = reinterpret_cast<Handle>(GetAGlobal(kSlotStatefulAudioFilters));
-  if (list == nullptr || *list == nullptr) return;
-  const Handle recordHandle = luma::audio::audioFilterRecord();
-  const auto count = static_cast<size_t>(GetHandleSize(list)) / sizeof(PendingAudioFilter);
-  for (size_t i = 0; i < count && recordHandle != nullptr; ++i) {
-    const uint8_t *at = reinterpret_cast<const uint8_t *>(*list) + i * sizeof(PendingAudioFilter);
-    int16_t module = 0;
-    std::memcpy(&module, at + offsetof(PendingAudioFilter, module), sizeof module);
-    std::memset(*recordHandle, 0, sizeof(AudioFilterRecord));
-    reinterpret_cast<AudioFilterRecord *>(*recordHandle)->instanceData =
-        luma::loadField32<Handle>(at, offsetof(PendingAudioFilter, instanceData));
-    reinterpret_cast<AudioFilterRecord *>(*recordHandle)->requestCode = kAudioFilterRequest;
-    CallAudioFilter(module, kAudioFilterFlush, recordHandle);
-  }
-  SetHandleSize(list, 0);
+  luma::audio::flushPending([](Handle) { return true; });
 }
 
 }  // extern "C"

@@ -30,6 +30,11 @@ bool hasActiveAudioFilters(Handle filters);
 // block. 0, or the first failing filter's result with silence in block.
 int16_t runAudioFilters(Handle filters, uint8_t *block, uint8_t *scratch, int32_t length, const FilterPass &pass);
 
+// Sends the flush to the pending filters whose instance data is still in
+// a filter list of an item on the timeline's audio tracks (a filter taken
+// off the timeline may have had its data disposed), then empties the list.
+void flushPendingFilters(Handle timeline);
+
 // The record handle every call uses, cleared and filled for each call (kept
 // for the process: no allocation per span). Null without memory.
 Handle audioFilterRecord();

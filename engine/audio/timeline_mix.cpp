@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio_filter_host.hpp"
 #include "engine/audio/item_audio.hpp"
 #include "engine/audio/mix_gain.hpp"
 #include "engine/audio/mixer_history.hpp"
@@ -281,7 +282,7 @@ namespace {
 // A jump back (forwards play) or forward (backwards play) of the span
 // start while looping: the pending filters forget their state and the
 // meters start again.
-void noteLoop(int32_t start) {
+void noteLoop(int32_t start, Handle timeline) {
   auto *loop = reinterpret_cast<AudioLoopRec *>(GetAGlobal(kSlotAudioLoop));
   if (loop == nullptr || loop->active == 0) return;
   const bool wrapped = ((loop->direction > 0 && start < loop->lastStart) ||
@@ -289,7 +290,7 @@ void noteLoop(int32_t start) {
                        loop->lastStart != loop->loopStart;
   loop->lastStart = start;
   if (!wrapped) return;
-  FlushPendingAudioFilters();
+  flushPendingFilters(timeline);
   FlushAudMixerAutomationHistory(nullptr, loop->loopStart, loop->loopEnd);
   InitAudMixerMasterVUHistory();
 }
@@ -305,7 +306,7 @@ LUMA_API int16_t MixBlip(int32_t spanStart, void *output, int16_t flags, int32_t
   if (output == nullptr || byteCount == nullptr || base == nullptr || base->scale <= 0 || base->samp < 0 || rate <= 0)
     return -50;
   if (GetAGlobal(kSlotAudioLoop) == 0) mixer = nullptr;
-  noteLoop(spanStart);
+  noteLoop(spanStart, timeline);
   SpanRequest request;
   request.start = spanStart;
   request.base = *base;

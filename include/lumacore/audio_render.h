@@ -174,7 +174,9 @@ LUMA_STATIC_ASSERT(sizeof(PendingAudioFilter) == 14 && offsetof(PendingAudioFilt
                        offsetof(PendingAudioFilter, instanceData) == 10,
                    "pending audio filter entry");
 
-/* Sends kAudioFilterFlush to every pending filter and empties the list. */
+/* Sends kAudioFilterFlush to every pending filter and empties the list.
+   The caller keeps their instance data alive. (MixBlip's own flush on a
+   loop wrap sends it only to filters still on the timeline it mixes.) */
 LUMA_API void FlushPendingAudioFilters(void);
 
 /* Calls the audio filter module (a file number of kind 'AFlt') with the

@@ -213,3 +213,31 @@ TEST_F(Filters, AudioBlipAcrossSecondsAndBeforeTheFile) {
 
 }  // namespace
 }  // namespace mixtest
+
+namespace mixtest {
+namespace {
+
+TEST_F(Filters, TheWrapFlushesOnlyFiltersStillOnTheTimeline) {
+  // A pending echo whose item has left the timeline: its data is not
+  // touched (it may have been disposed with the item), the list emptied.
+  const Handle gone = ScNewHandleClear(40);
+  uint8_t bytes[sizeof(PendingAudioFilter)] = {};
+  std::memcpy(bytes + offsetof(PendingAudioFilter, module), &echo, sizeof echo);
+  luma::storeField32(bytes, offsetof(PendingAudioFilter, instanceData), gone);
+  Handle list = nullptr;
+  ASSERT_EQ(PtrToHand(bytes, &list, sizeof bytes), 0);
+  SetAGlobal(kSlotStatefulAudioFilters, reinterpret_cast<intptr_t>(list));
+  AudioLoopRec loop{1, 1, 0, 2997, 500};
+  SetAGlobal(kSlotAudioLoop, reinterpret_cast<intptr_t>(&loop));
+  mix(0);
+  EXPECT_EQ(GetHandleSize(gone), 40);
+  EXPECT_EQ(GetHandleSize(list), 0);
+  // FlushPendingAudioFilters sends it whatever the timeline holds.
+  ASSERT_EQ(PtrAndHand(bytes, list, sizeof bytes), 0);
+  FlushPendingAudioFilters();
+  EXPECT_EQ(GetHandleSize(gone), 12);
+  DisposeHandle(gone);
+}
+
+}  // namespace
+}  // namespace mixtest
