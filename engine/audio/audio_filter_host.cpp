@@ -19,10 +19,6 @@ namespace {
 
 constexpr int16_t kFailed = 1;
 constexpr size_t kEntryBytes = sizeof(FilterEntry);
-// The entry's title: the 32 bytes between the sequence data and the flags.
-constexpr size_t kTitleOffset = offsetof(FilterEntry, sequencedata) + 4;
-static_assert(kTitleOffset + 32 == offsetof(FilterEntry, flags), "the title fills the bytes before the flags");
-static_assert(sizeof(AudioFilterRecord::title) == 32, "the record's title is the entry's");
 
 struct EntryView {
   int16_t module = 0;
@@ -64,8 +60,10 @@ void notePending(int32_t clipID, int16_t module, Handle instance) {
   PtrAndHand(entry, list, sizeof entry);
 }
 
+}  // namespace
+
 // Further sound of the clip for a filter that reads around its block.
-int16_t fetchMore(const AudioSourceRec *source, int32_t byteOffset, int32_t byteCount, void *buffer) {
+int16_t fetchClipAudio(const AudioSourceRec *source, int32_t byteOffset, int32_t byteCount, void *buffer) {
   if (source == nullptr || buffer == nullptr || byteCount < 0) return -50;
   const int64_t secondBytes = int64_t{source->rate} * source->bytesPerFrame;
   if (secondBytes <= 0) return -50;
@@ -75,7 +73,22 @@ int16_t fetchMore(const AudioSourceRec *source, int32_t byteOffset, int32_t byte
                       byteCount, buffer, source->format, source->rate);
 }
 
-}  // namespace
+void fillFilterRecord(Handle recordHandle, const FilterCall &call) {
+  std::memset(*recordHandle, 0, sizeof(AudioFilterRecord));
+  auto &record = *reinterpret_cast<AudioFilterRecord *>(*recordHandle);
+  record.instanceData = call.instance;
+  record.source = call.source;
+  record.destination = call.destination;
+  record.totalBytes = call.totalBytes;
+  record.bufferBytes = call.bufferBytes;
+  record.format = call.format;
+  record.rate = call.rate;
+  record.timeBase = call.timeBase;
+  record.requestCode = kAudioFilterRequest;
+  if (call.entry != nullptr) std::memcpy(record.title, call.entry + kFilterTitleOffset, sizeof record.title);
+  record.sourceInfo = call.sourceInfo;
+  record.fetchAudio = call.fetchAudio;
+}
 
 Handle audioFilterRecord() {
   static Handle record = ScNewHandleClear(sizeof(AudioFilterRecord));
@@ -116,21 +129,19 @@ int16_t runAudioFilters(Handle filters, uint8_t *block, uint8_t *scratch, int32_
     SingleSpec single = nullptr;
     const bool keyframed = IsVariable(entry.instance) != 0;
     if (keyframed && !BuildSingleSpec(entry.instance, entry.module, pass.clipTime, &single)) single = nullptr;
-    std::memset(*recordHandle, 0, sizeof(AudioFilterRecord));
-    auto &record = *reinterpret_cast<AudioFilterRecord *>(*recordHandle);
-    record.instanceData = keyframed ? single : entry.instance;
-    record.source = in;
-    record.destination = out;
-    record.totalBytes = pass.totalBytes;
-    record.bufferBytes = length;
-    record.format = source.format;
-    record.rate = pass.rate;
-    record.timeBase = &pass.clipBase;
-    record.requestCode = kAudioFilterRequest;
-    std::memcpy(record.title, reinterpret_cast<const uint8_t *>(*filters) + i * kEntryBytes + kTitleOffset,
-                sizeof record.title);
-    record.sourceInfo = &source;
-    record.fetchAudio = fetchMore;
+    FilterCall call;
+    call.instance = keyframed ? single : entry.instance;
+    call.source = in;
+    call.destination = out;
+    call.totalBytes = pass.totalBytes;
+    call.bufferBytes = length;
+    call.format = source.format;
+    call.rate = pass.rate;
+    call.timeBase = &pass.clipBase;
+    call.entry = reinterpret_cast<const uint8_t *>(*filters) + i * kEntryBytes;
+    call.sourceInfo = &source;
+    call.fetchAudio = fetchClipAudio;
+    fillFilterRecord(recordHandle, call);
     const int16_t result = CallAudioFilter(entry.module, kAudioFilterProcess, recordHandle);
     const Handle after = reinterpret_cast<AudioFilterRecord *>(*recordHandle)->instanceData;
     if (keyframed) {
@@ -179,9 +190,9 @@ void flushPending(Keep keep) {
     std::memcpy(&module, at + offsetof(PendingAudioFilter, module), sizeof module);
     const Handle instance = loadField32<Handle>(at, offsetof(PendingAudioFilter, instanceData));
     if (!keep(instance)) continue;
-    std::memset(*recordHandle, 0, sizeof(AudioFilterRecord));
-    reinterpret_cast<AudioFilterRecord *>(*recordHandle)->instanceData = instance;
-    reinterpret_cast<AudioFilterRecord *>(*recordHandle)->requestCode = kAudioFilterRequest;
+    FilterCall call;
+    call.instance = instance;
+    fillFilterRecord(recordHandle, call);
     CallAudioFilter(module, kAudioFilterFlush, recordHandle);
   }
   SetHandleSize(list, 0);

@@ -6,10 +6,13 @@
 // looped playback can tell them to forget it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "lumacore/audio_filters.h"
 #include "lumacore/memory.h"
 #include "lumacore/time.h"
+#include "lumacore/video_filters.h"
 
 namespace luma::audio {
 
@@ -22,6 +25,33 @@ struct FilterPass {
   int16_t flags = 0;
   int32_t rate = 0;
 };
+
+// The filter entry's title: the 32 bytes between its sequence data and its
+// flags, handed to the filter and taken back after a setup.
+inline constexpr size_t kFilterTitleOffset = offsetof(FilterEntry, sequencedata) + 4;
+static_assert(kFilterTitleOffset + sizeof(AudioFilterRecord::title) == offsetof(FilterEntry, flags),
+              "the title fills the bytes before the flags");
+
+// What one call hands the filter; the record is cleared and filled with
+// it (request code 7).
+struct FilterCall {
+  Handle instance = nullptr;
+  void *source = nullptr;
+  void *destination = nullptr;
+  int32_t totalBytes = 0;
+  int32_t bufferBytes = 0;
+  int16_t format = 0;
+  int32_t rate = 0;
+  const TDB *timeBase = nullptr;
+  const uint8_t *entry = nullptr;  // the filter entry, for its title
+  const AudioSourceRec *sourceInfo = nullptr;
+  AudioFetchProc fetchAudio = nullptr;
+};
+void fillFilterRecord(Handle record, const FilterCall &call);
+
+// The record's fetch call: byteCount bytes of the clip's sound, byteOffset
+// after the source's start byte.
+int16_t fetchClipAudio(const AudioSourceRec *source, int32_t byteOffset, int32_t byteCount, void *buffer);
 
 // Whether the list holds an enabled filter.
 bool hasActiveAudioFilters(Handle filters);

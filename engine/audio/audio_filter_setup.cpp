@@ -18,7 +18,6 @@ using namespace luma::audio;
 
 constexpr int16_t kFailed = 1;
 constexpr int32_t kMarginBytes = 1 << 20;
-constexpr size_t kTitleOffset = offsetof(FilterEntry, sequencedata) + 4;
 
 // Slot 93 set for the duration: frames fetched meanwhile are not cached.
 class NoFrameCaching {
@@ -114,20 +113,20 @@ extern "C" LUMA_API int16_t AudFilterSetup(int32_t clipID, const TDB *clipBase, 
   sourceInfo.bytesPerFrame = static_cast<int16_t>(frameBytes(format));
   sourceInfo.rate = rate;
   const auto fill = [&](Handle instance) {
-    std::memset(*recordHandle, 0, sizeof(AudioFilterRecord));
-    auto &record = *reinterpret_cast<AudioFilterRecord *>(*recordHandle);
-    record.instanceData = instance;
-    record.source = *preview.source;
-    record.destination = *preview.destination;
-    record.totalBytes = static_cast<int32_t>(
+    FilterCall call;
+    call.instance = instance;
+    call.source = *preview.source;
+    call.destination = *preview.destination;
+    call.totalBytes = static_cast<int32_t>(
         std::min<int64_t>(bytesOfTicks(end - in, clipBase->scale, rate, format), INT32_MAX));
-    record.bufferBytes = bytes;
-    record.format = flags;
-    record.rate = rate;
-    record.timeBase = clipBase;
-    record.requestCode = kAudioFilterRequest;
-    std::memcpy(record.title, reinterpret_cast<const uint8_t *>(entry) + kTitleOffset, sizeof record.title);
-    record.sourceInfo = &sourceInfo;
+    call.bufferBytes = bytes;
+    call.format = flags;
+    call.rate = rate;
+    call.timeBase = clipBase;
+    call.entry = reinterpret_cast<const uint8_t *>(entry);
+    call.sourceInfo = &sourceInfo;
+    call.fetchAudio = fetchClipAudio;
+    fillFilterRecord(recordHandle, call);
   };
   const auto instanceAfter = [&] {
     return static_cast<Handle>(reinterpret_cast<AudioFilterRecord *>(*recordHandle)->instanceData);
@@ -149,7 +148,7 @@ extern "C" LUMA_API int16_t AudFilterSetup(int32_t clipID, const TDB *clipBase, 
     instance = instanceAfter();
   }
   if (result == 0)
-    std::memcpy(reinterpret_cast<uint8_t *>(entry) + kTitleOffset,
+    std::memcpy(reinterpret_cast<uint8_t *>(entry) + kFilterTitleOffset,
                 reinterpret_cast<const AudioFilterRecord *>(*recordHandle)->title, 32);
   luma::storeField32(entry, offsetof(FilterEntry, compSpec), instance);
   return result;
