@@ -40,6 +40,7 @@
 #include "lumacore/ppix.h"
 #include "lumacore/project_settings.h"
 #include "lumacore/record_module_host.h"
+#include "lumacore/render_pipeline.h"
 #include "lumacore/resources.h"
 #include "lumacore/worker_threads.h"
 #include "platform/dialogs.hpp"
@@ -364,6 +365,7 @@ int32_t StartUp(const std::string &commandLine) {
   InitFrameQueue();
   startQuickTime();
   InitImporters();
+  InitRenderPipeline();
   InitCompilers();
   InitRecordModules();
   AddPlugins();

@@ -88,6 +88,7 @@ enum {
   kSlotPrefMaxW = 87,
   kSlotPrefMaxH = 88,
   kSlotPrefClpC = 89,
+  kSlotDroppedTransitionFile = 86, /* set from outside: transitions of this file are not rendered */
   kSlotMaxRecursionDepth = 92,
   kSlotCompileState = 93,
   kSlotPrefLyrm = 94,
@@ -121,6 +122,7 @@ enum {
   kSlotBestResize = 182, /* media fetch draws off-screen and copies */
   kSlotDeinterlace = 183, /* media fetch interpolates large frames */
   kSlotEmptyHandle184 = 184,
+  kSlotVideoFilterInstances = 184, /* the video filter instance table while a sequence is open */
   kSlotStatefulAudioFilters = 185,
   kSlotCompileFilterState = 186,
   kSlotLastImportFile = 188, /* the fileID of the last frame imported */
@@ -172,6 +174,8 @@ enum {
   kSlotPrefPrvF = 274,
   kSlotPrefScrB = 275,
   kSlotPluginCache = 278,
+  kSlotFrameHook1 = 283, /* FrameHookProc (lumacore/render_pipeline.h), set from outside */
+  kSlotFrameHook2 = 284,
   kSlotMaxTimeline = 285,
   kSlotPixelAllocator = 286,
   kSlotIdleThread = 288,
@@ -216,6 +220,7 @@ enum {
   kSlotConfigPath = 374,
   kSlotFieldPass = 380, /* set: the caller renders fields itself; cleared by each import */
   kSlotRealTimePlayback = 382,
+  kSlotTransitionInstances = 384, /* the transition instance table while a sequence is open */
   kSlotPrintToVideoFixed = 385,
   kSlotTransitionList = 389,
   kSlotLayoutQuestion = 393,

@@ -1,0 +1,58 @@
+// Filter: one call of a filter module of any kind.
+#include "engine/video/filter_chain.hpp"
+#include "engine/video/filter_kinds.hpp"
+#include "engine/video/filter_module_call.hpp"
+#include "engine/video/filter_parameters.hpp"
+#include "engine/video/filter_seams.hpp"
+#include "engine/video/filter_square_pixels.hpp"
+#include "lumacore/media_files.h"
+#include "lumacore/memory.h"
+#include "lumacore/video_filters.h"
+
+namespace luma::filters {
+namespace {
+
+constexpr int16_t kFailed = 1;
+
+const VideoFilterRecord &fields(Handle record) { return *reinterpret_cast<const VideoFilterRecord *>(*record); }
+
+int16_t videoFilter(int16_t module, FilterKind kind, int16_t selector, Handle record) {
+  if (GetHandleSize(record) < static_cast<int32_t>(sizeof(VideoFilterRecord))) return kFailed;
+  if (selector != kFilterRender) {
+    SquarePixels square(module, kind, selector, record);
+    return callFilterModule(module, kind, selector, record);
+  }
+  FrameParameters parameters(module, record);
+  switch (parameters.outcome()) {
+    case FrameParameters::Outcome::Refused:
+      return kFailed;
+    case FrameParameters::Outcome::Unfiltered:
+      passPictureOn(fields(record).source, fields(record).destination);
+      return 0;
+    case FrameParameters::Outcome::Ready:
+      break;
+  }
+  SquarePixels square(module, kind, selector, record);
+  return callFilterModule(module, kind, selector, record);
+}
+
+}  // namespace
+}  // namespace luma::filters
+
+extern "C" int16_t Filter(int16_t module, int16_t selector, Handle record, FilterEntry *entry) {
+  using namespace luma::filters;
+  if (record == nullptr || *record == nullptr) return kFailed;
+  if (selector == kFilterSetup) CloseUp(0);
+  const auto kind = filterKindOf(module);
+  if (!kind) return kFailed;
+  switch (*kind) {
+    case FilterKind::Audio:
+      return callAudioModule(module, selector, record);
+    case FilterKind::Compositing:
+      return callCompositingFilter(module, selector, record, entry);
+    case FilterKind::Video:
+    case FilterKind::ImageEditor:
+      break;
+  }
+  return videoFilter(module, *kind, selector, record);
+}
