@@ -115,6 +115,9 @@ enum {
   kSlotQuickTimeVersion = 165,
   kSlotImageEditorModules = 169,
   kSlotAudioPreroll = 170, /* media-access sound is converted with preroll while set */
+  kSlotHighQualityMix = 171,     /* non-zero: the timeline mix runs at an intermediate rate */
+  kSlotHighQualityMix16 = 172,   /* non-zero: its intermediate samples are 16-bit */
+  kSlotHighQualityRate = 173,    /* the intermediate rate */
   kSlotMainFrameBlock = 174, /* a 56-byte block; the resampler's state hangs at +40 */
   kSlotFrameCacheTypeLimit = 176,
   kSlotBestResize = 182, /* media fetch draws off-screen and copies */
@@ -240,6 +243,7 @@ enum {
   kSlotPrefEoDW = 413,
   kSlotValidateClips = 414,
   kSlotEngineThread = 415,
+  kSlotAudioLoop = 416, /* the loop record (AudioLoopRec) while playback loops */
   kSlotTitlePrefs = 420,
   kSlotThemeActive = 421,
   kSlotStarted = 425
