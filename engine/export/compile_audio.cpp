@@ -4,6 +4,7 @@
 // to the rate exactly, whatever the frame rate).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/export/compile_run.hpp"
 #include "engine/export/compile_seams.hpp"
@@ -66,13 +67,22 @@ int32_t frameSound(CompileRun &run, const Format &format, int32_t frame, uint8_t
   if (run.clipID != 0) return clipSamples(run, format, from, bytes / format.blockAlign, out);
   TDB span = run.exportBase;
   const int32_t spanStart = TDB_TimePosConvert(frameTime(run, frame), &run.timelineBase, &run.exportBase);
+  // The mix rounds its span on its own and may give a sample more or less
+  // than the frame holds: it writes into a buffer with room for the whole
+  // span (4 bytes a sample frame, and one more), and the frame takes exactly
+  // its samples, silence after a short span.
+  static thread_local std::vector<uint8_t> mixed;
+  const int64_t room = int64_t{format.rate} * 4 * std::max(span.samp, 1) / std::max(span.scale, 1) + 8;
+  if (room > int64_t{64} << 20) return compBufferFull;
+  if (static_cast<int64_t>(mixed.size()) < room) mixed.resize(static_cast<size_t>(room));
   int32_t written = 0;
-  const int32_t mixed = timelineRendering().mix(run.timeline, spanStart, span, format.flags, format.rate,
-                                                run.values().rendering.ignoreaudfilters == 0, out, &written);
-  if (mixed != 0) return mixed;
-  // The mix rounds its span on its own: the frame holds exactly its samples.
-  if (written < bytes) std::memset(out + std::max(written, 0), (format.flags & kAudio16Bit) ? 0 : 0x80,
-                                   static_cast<size_t>(bytes - std::max(written, 0)));
+  const int32_t result = timelineRendering().mix(run.timeline, spanStart, span, format.flags, format.rate,
+                                                 run.values().rendering.ignoreaudfilters == 0, mixed.data(), &written);
+  if (result != 0) return result;
+  const int32_t taken = std::clamp(written, 0, bytes);
+  std::memcpy(out, mixed.data(), static_cast<size_t>(taken));
+  if (taken < bytes)
+    std::memset(out + taken, (format.flags & kAudio16Bit) ? 0 : 0x80, static_cast<size_t>(bytes - taken));
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/export/compile_seams.hpp"
 
+#include "lumacore/audio_mix.h"
 #include "lumacore/compile_driver.h"
 #include "lumacore/render_pipeline.h"
 
@@ -44,14 +45,15 @@ void pipelineClose(Handle context, void *mask) {
   DisposeRenderContext(context);
 }
 
-// The timeline mix is not part of the engine yet: a timeline export with
-// sound says so.
-int32_t noMix(Handle, int32_t, const TDB &, int16_t, int32_t, bool, void *, int32_t *bytes) {
-  *bytes = 0;
-  return kCompileNoRenderer;
+// The timeline's sound of one span through the timeline mix. Whether audio
+// filters run is the project settings' choice (slot 342), which the mix
+// reads itself.
+int32_t timelineMix(Handle timeline, int32_t spanStart, const TDB &base, int16_t flags, int32_t rate, bool,
+                    void *output, int32_t *bytes) {
+  return MixBlip(spanStart, output, flags, rate, nullptr, kMixAllTracks, bytes, &base, timeline, nullptr, nullptr);
 }
 
-constexpr TimelineRendering kEngine{pipelineOpen, pipelineFrame, pipelineClose, noMix};
+constexpr TimelineRendering kEngine{pipelineOpen, pipelineFrame, pipelineClose, timelineMix};
 const TimelineRendering *gCalls = &kEngine;
 
 }  // namespace

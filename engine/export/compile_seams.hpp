@@ -1,9 +1,6 @@
 // What the compile driver needs from the timeline's renderer and mixer,
-// behind one record of calls: the frame render pipeline, and the timeline
-// mix, which until it is part of the engine answers kCompileNoRenderer so
-// that a timeline export with sound says plainly that this build cannot mix
-// rather than writing silence. Clip exports need neither. Tests install
-// their own calls.
+// behind one record of calls: the frame render pipeline and the timeline
+// mix. Clip exports need neither. Tests install their own calls.
 #pragma once
 
 #include <cstdint>
