@@ -237,8 +237,10 @@ TEST_F(Frames, AnItemsFiltersRunThroughTheFilterHost) {
   const int32_t block[3] = {1, 40, 0};  // version, brightness, contrast
   Handle settings = NewHandle(sizeof block);
   std::memcpy(*settings, block, sizeof block);
+  // Keyframes are in the clip's own time: these two hold the block over all
+  // of it.
   const CompSpec spec = NewCompSpec(settings, brightness, 0);
-  InsertSingleSpec(spec, settings, 1, 100);
+  InsertSingleSpec(spec, settings, 1, 1 << 30);
   DisposeHandle(settings);
   Handle list = NewHandleClear(sizeof(FilterEntry));
   std::memcpy(*list + offsetof(FilterEntry, fileID), &brightness, sizeof brightness);
