@@ -67,17 +67,24 @@ int32_t frameSound(CompileRun &run, const Format &format, int32_t frame, uint8_t
   if (run.clipID != 0) return clipSamples(run, format, from, bytes / format.blockAlign, out);
   TDB span = run.exportBase;
   const int32_t spanStart = TDB_TimePosConvert(frameTime(run, frame), &run.timelineBase, &run.exportBase);
-  // The mix rounds its span on its own and may give a sample more or less
-  // than the frame holds: it writes into a buffer with room for the whole
-  // span (4 bytes a sample frame, and one more), and the frame takes exactly
-  // its samples, silence after a short span.
+  // The mix rounds its span to whole frames of the timeline and may give
+  // more or fewer samples than the output frame holds: it writes into a
+  // buffer with room for twice the span (4 bytes a sample frame), and the
+  // frame takes exactly its samples, silence after a short span.
   static thread_local std::vector<uint8_t> mixed;
-  const int64_t room = int64_t{format.rate} * 4 * std::max(span.samp, 1) / std::max(span.scale, 1) + 8;
+  const int64_t room = int64_t{format.rate} * 8 * std::max(span.samp, 1) / std::max(span.scale, 1) + 64;
   if (room > int64_t{64} << 20) return compBufferFull;
   if (static_cast<int64_t>(mixed.size()) < room) mixed.resize(static_cast<size_t>(room));
+  // The mix places its spans in the current time base, which an editing
+  // session keeps at the timeline's: a compile run from anywhere sets it so
+  // for the span and puts it back.
+  const TDB *current = GetCurrentTimeBase(0);
+  const TDB previous = current != nullptr ? *current : run.timelineBase;
+  SetCurrentTimeBase(0, &run.timelineBase);
   int32_t written = 0;
   const int32_t result = timelineRendering().mix(run.timeline, spanStart, span, format.flags, format.rate,
                                                  run.values().rendering.ignoreaudfilters == 0, mixed.data(), &written);
+  SetCurrentTimeBase(0, &previous);
   if (result != 0) return result;
   const int32_t taken = std::clamp(written, 0, bytes);
   std::memcpy(out, mixed.data(), static_cast<size_t>(taken));
