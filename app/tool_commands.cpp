@@ -216,16 +216,23 @@ int32_t render(const RenderRequest &request) {
     owner.project = buildTimeline(request.timeline, base, error);
     if (owner.project == nullptr) return failure(error);
   }
-  if (!request.savePath.empty() && calls.save(owner.project, request.savePath.c_str()) != noErr)
-    return failure("cannot save project " + request.savePath + ": " + calls.lastError());
-
   Handle settings = psetDupGlobalSettings();
-  if (const Handle own = calls.settings(owner.project); own != nullptr) psetCopyProjectSettings(own, settings);
+  const Handle own = calls.settings(owner.project);
+  if (own != nullptr) psetCopyProjectSettings(own, settings);
   if (settings == nullptr) return failure("out of memory");
   ProjectSettings &s = *reinterpret_cast<ProjectSettings *>(*settings);
   applyOptions(request, compiler, s);
   int32_t first = 0, count = 0;
   rangeFrames(request, s, first, count);
+  // A saved project keeps the settings it was rendered with, so that
+  // rendering it again gives the same movie.
+  if (!request.savePath.empty()) {
+    if (own != nullptr) psetCopyProjectSettings(settings, own);
+    if (calls.save(owner.project, request.savePath.c_str()) != noErr) {
+      psetDisposeProjectSettings(settings);
+      return failure("cannot save project " + request.savePath + ": " + calls.lastError());
+    }
+  }
 
   FSSpec output{};
   std::memcpy(output.name, request.output.c_str(), request.output.size());

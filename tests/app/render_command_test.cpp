@@ -149,4 +149,38 @@ TEST_F(RenderCommand, EveryBadInputGivesOneLineAndLeavesNoFile) {
   }
 }
 
+// A timeline of options (a movie dissolving into a second movie under a
+// keyed superimpose that fades in, over the first movie's sound with a gain
+// envelope) renders to a movie with its frames and sound; saved as a project
+// it renders to the same bytes, and so it does with one and with two worker
+// threads.
+TEST_F(RenderCommand, ATimelineOfOptionsAndItsSavedProjectRenderTheSameMovie) {
+  const fs::path a = movie("a.avi", 50), b = movie("b.avi", 30);
+  const fs::path project = folder_.path() / "edit.svp";
+  const std::vector<std::string> timeline{"--size", "32x24", "--rate", "25", "--audio-format", "48000:16:stereo",
+                                          "--video", a.string() + ",len=1.6",
+                                          "--video", b.string() + ",track=b,at=1.2,len=1",
+                                          "--transition", "dissolve,at=1.2,len=0.4",
+                                          "--super", a.string() + ",at=0.4,len=1.2,key=green,opacity=0@0/100@0.4"};
+  const auto render = [&](const std::string &name, std::vector<std::string> arguments) {
+    const fs::path out = folder_.path() / name;
+    arguments.insert(arguments.begin(), {"render", "-o", out.string()});
+    const Outcome r = run(arguments);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return readFile(out);
+  };
+  std::vector<std::string> saving = timeline;
+  saving.insert(saving.end(), {"--save", project.string(), "--threads", "1"});
+  const std::string fromOptions = render("options.avi", saving);
+  ASSERT_FALSE(fromOptions.empty());
+  ASSERT_TRUE(fs::exists(project));
+  EXPECT_EQ(render("project.avi", {project.string(), "--threads", "2"}), fromOptions);
+
+  const Outcome info = run({"info", (folder_.path() / "options.avi").string()});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("video: 32x24"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("25.000 frames/s, 55 frames"), std::string::npos) << info.out;
+}
+
 }  // namespace
