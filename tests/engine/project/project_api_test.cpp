@@ -341,18 +341,19 @@ TEST_F(ProjectApi, ARendererBuildsAndWalksADissolveUnderAKeyedSuperimpose) {
   for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(GetIndTrackType(kTrackAny, i, timeline), kinds[i]);
   struct Placed {
     int32_t kind, index, start, end;
-    int16_t file;
   };
-  const Placed placed[] = {{kTrackVideoAB, 0, 0, 90, movie},  {kTrackVideoAB, 1, 60, 90, movie},
-                           {kTrackTransition, 0, 60, 90, 0},   {kTrackSuperimpose, 0, 0, overLength, still},
-                           {kTrackAudio, 0, 0, voiceLength, sound}};
+  const Placed placed[] = {{kTrackVideoAB, 0, 0, 90},
+                           {kTrackVideoAB, 1, 60, 90},
+                           {kTrackTransition, 0, 60, 90},
+                           {kTrackSuperimpose, 0, 0, overLength},
+                           {kTrackAudio, 0, 0, voiceLength}};
   for (const Placed &at : placed) {
     SCOPED_TRACE(at.kind);
     ASSERT_EQ(ScProjectCountItems(loaded, at.kind, at.index), 1);
     const TrackItem *item = ScProjectItemAt(loaded, at.kind, at.index, 0);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->start, at.start);
-    EXPECT_EQ(item->end, at.end);
+    EXPECT_EQ(int32_t{item->start}, at.start);
+    EXPECT_EQ(int32_t{item->end}, at.end);
     EXPECT_EQ(ScProjectItemAt(loaded, at.kind, at.index, 1), nullptr);
     EXPECT_EQ(ScProjectItemAt(loaded, at.kind, at.index, -1), nullptr);
   }
