@@ -7,6 +7,7 @@ namespace scendra {
 std::string usageText() {
   return R"(usage: scendra [options] [document]
        scendra [options] /l <media file>
+       scendra render|formats|info ...   (scendra render --help)
 
 Starts Scendra: the engine, the preferences, the plug-ins in the plug-ins
 folder beside the program, then opens the document when one is named, and

@@ -4,6 +4,7 @@
 
 #include "app/pending_subsystems.hpp"
 #include "engine/runtime/indexed_string.hpp"
+#include "lumacore/compile_driver.h"
 #include "lumacore/file_types.h"
 #include "lumacore/globals.h"
 #include "lumacore/handlers.h"
@@ -37,7 +38,7 @@ std::string openDocument(const DocumentToOpen &document) {
   if (New(handler, 0, static_cast<int16_t>(type), reinterpret_cast<intptr_t>(document.path.c_str()), true) != 0)
     return "its window could not be made.";
   if (document.throughLink && type == kProjectKind)
-    pending::setupProjectDefaultExportName(document.mediaFile, document.path);
+    SetupProjectDefaultExportName(document.mediaFile.c_str(), document.path.c_str());
   return {};
 }
 

@@ -18,14 +18,12 @@ void releaseClipRegistry() {}
 void releaseDeviceControl() {}
 void releaseCaches() {}
 void emptyHistory() {}
-void ResetProjectDefaultExportNames() {}
 void executeCommand(int32_t) {}
 void openDebugWindow() {}
 bool isDialogMessage(intptr_t, const platform::Message &) { return false; }
 bool translateAccelerator(const platform::Message &) { return false; }
 void dialogManagerMoveFocus() {}
 std::optional<std::string> projectLinkFromMediaFile(const std::string &) { return std::nullopt; }
-void setupProjectDefaultExportName(const std::string &, const std::string &) {}
 void storeFontMetrics() {}
 void shutdownPluginKinds() {}
 

@@ -42,8 +42,6 @@ void releaseDeviceControl();
 // The memory manager's release step: caches, the undo history.
 void releaseCaches();
 void emptyHistory();
-// Default export names of the compile driver.
-void ResetProjectDefaultExportNames();
 // Commands and the dialog manager's share of the message loop.
 void executeCommand(int32_t command);
 void openDebugWindow();
@@ -53,8 +51,6 @@ void dialogManagerMoveFocus();
 // Documents named on the command line: the project a media file links to,
 // and opening a document by its type's window handler (true when opened).
 std::optional<std::string> projectLinkFromMediaFile(const std::string &mediaFile);
-// The default export names of a project opened through a media file's link.
-void setupProjectDefaultExportName(const std::string &mediaFile, const std::string &project);
 // Font metrics of the user-interface fonts (slots 240-243).
 void storeFontMetrics();
 // Teardown of the renderers and plug-in kinds.

@@ -17,6 +17,7 @@ struct Progress {
   bool stopRequested = false;
 };
 std::map<platform::WindowId, Progress> gProgress;
+ProgressReporter gReporter = nullptr;
 
 // A headless window shows its text and the bar's share in its title.
 void show(platform::WindowId window, const Progress &progress) {
@@ -62,6 +63,7 @@ int16_t progressMessage(WindowRef window, HandlerMessage *message) {
       progress.done = message->param[0];
       progress.total = message->param[1];
       show(window, progress);
+      if (gReporter != nullptr && gReporter(progress.done, progress.total)) progress.stopRequested = true;
       return progress.stopRequested ? 1 : 0;
     default:
       return 0;
@@ -69,6 +71,8 @@ int16_t progressMessage(WindowRef window, HandlerMessage *message) {
 }
 
 }  // namespace
+
+void setProgressReporter(ProgressReporter reporter) { gReporter = reporter; }
 
 const HandlerEntries kProgressEntries{newProgress, disposeProgress, progressMessage};
 

@@ -6,6 +6,13 @@
 #include "platform/message_queue.hpp"
 
 namespace scendra {
+namespace {
+
+std::atomic<bool> gInterrupted{false};
+
+}  // namespace
+
+bool SignalWatch::interrupted() { return gInterrupted; }
 
 SignalWatch::SignalWatch() {
   sigemptyset(&signals_);
@@ -15,8 +22,9 @@ SignalWatch::SignalWatch() {
   watcher_ = std::thread([this] {
     const timespec poll{0, 100'000'000};  // look at the stop flag ten times a second
     while (!stop_) {
-      if (sigtimedwait(&signals_, nullptr, &poll) > 0 && mainFrame() != 0)
-        platform::postMessage(mainFrame(), platform::msg::kClose);
+      if (sigtimedwait(&signals_, nullptr, &poll) <= 0) continue;
+      gInterrupted = true;
+      if (mainFrame() != 0) platform::postMessage(mainFrame(), platform::msg::kClose);
     }
   });
 }

@@ -18,6 +18,10 @@ class SignalWatch {
   SignalWatch(const SignalWatch &) = delete;
   SignalWatch &operator=(const SignalWatch &) = delete;
 
+  // Whether SIGINT or SIGTERM came since the watch began: a long task that
+  // runs outside the message loop (a render) stops on it.
+  static bool interrupted();
+
  private:
   sigset_t signals_{};
   sigset_t previousMask_{};

@@ -27,6 +27,7 @@
 #include "engine/runtime/lookup_tables.hpp"
 #include "lumacore/alert.h"
 #include "lumacore/clips.h"
+#include "lumacore/compile_driver.h"
 #include "lumacore/compiler_host.h"
 #include "lumacore/frame_cache.h"
 #include "lumacore/globals.h"
@@ -40,6 +41,7 @@
 #include "lumacore/ppix.h"
 #include "lumacore/project_settings.h"
 #include "lumacore/record_module_host.h"
+#include "lumacore/render_pipeline.h"
 #include "lumacore/resources.h"
 #include "lumacore/worker_threads.h"
 #include "platform/dialogs.hpp"
@@ -364,6 +366,7 @@ int32_t StartUp(const std::string &commandLine) {
   InitFrameQueue();
   startQuickTime();
   InitImporters();
+  InitRenderPipeline();
   InitCompilers();
   InitRecordModules();
   AddPlugins();
@@ -378,7 +381,7 @@ int32_t StartUp(const std::string &commandLine) {
   Dispose(GetFirstWind(kSplashType));
   SetAGlobal(kSlotGroupScrapState, -1);
   warnAboutMissingQuickTime();
-  pending::ResetProjectDefaultExportNames();
+  ResetProjectDefaultExportNames();
 
   const CommandLineOutcome document = openCommandLine(commandLine);
   gFacts.documentFailure = document.failure;

@@ -5,9 +5,12 @@
 # libclang-rt-14-dev is always needed: its FuzzedDataProvider.h is read by
 # the fuzz targets that the test suite builds to replay their corpora;
 # locales holds the sources from which the text-record tests make a locale
-# that writes numbers with ','.
+# that writes numbers with ','; the FFmpeg libraries' -dev packages build the
+# importer and compiler plug-ins over them (the build leaves those out when
+# they are missing).
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev locales)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev locales
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev)
 if [[ "${1:-}" == "--fuzz" ]]; then packages+=(clang); fi
 missing=()
 for p in "${packages[@]}"; do

@@ -101,4 +101,14 @@ void AddOVRDItem(Handle table, Handle data) {
   luma::plugins::insertOverrides(table, luma::plugins::readOverrideRecords(luma::handleBytes(data)));
 }
 
+Boolean GetIndexedFileType(int32_t index, FourCC *fileType, FourCC *key, int16_t *flags) {
+  const std::vector<luma::media::TypeEntry> table = luma::plugins::typeTable();
+  if (index < 0 || static_cast<size_t>(index) >= table.size()) return 0;
+  const luma::media::TypeEntry entry = table[static_cast<size_t>(index)];
+  if (fileType != nullptr) *fileType = entry.fileType;
+  if (key != nullptr) *key = entry.handler;
+  if (flags != nullptr) *flags = static_cast<int16_t>(entry.flags);
+  return 1;
+}
+
 }  // extern "C"

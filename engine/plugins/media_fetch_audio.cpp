@@ -33,12 +33,6 @@ constexpr int64_t kPadShare = 24;
 
 int32_t frameBytes(int32_t flags) { return audio::frameBytes(formatOfFlags(flags)); }
 
-// The audio-second cache's key: the file in the low 16 bits, the speed in
-// the high 16 bits.
-int32_t soundKey(int16_t fileID, int32_t speed) {
-  return static_cast<int32_t>((static_cast<uint32_t>(speed) << 16) | static_cast<uint16_t>(fileID));
-}
-
 // Reads bytes of the file's sound in its own format through its plug-in.
 int32_t readSound(const importers::ImporterFile &file, int16_t fileID, int32_t position, int32_t count,
                   void *buffer) {

@@ -26,8 +26,11 @@ WorkerStartGate gStartGate = nullptr;
 // work of its own does not hand jobs to workers that are still busy.
 std::atomic<bool> gJobRunning{false};
 
+// A count chosen by the program (ScSetProcessorCount) above the file's; 0: none.
+int32_t gChosenProcessors = 0;
+
 int32_t configuredProcessors() {
-  int32_t count = config::readNumber(config::kNumCPUs);
+  int32_t count = gChosenProcessors > 0 ? gChosenProcessors : config::readNumber(config::kNumCPUs);
   if (count < 0) count = static_cast<int32_t>(std::min(std::thread::hardware_concurrency(), 1024u));
   // A count of 0 (from the file, or a system that reports none) still has
   // the caller's own processor.
@@ -68,6 +71,11 @@ void InitMP(void) {
   }
   SetAGlobal(kSlotWorkerCount, processorCount());
   SetAGlobal(kSlotWorkerTable, reinterpret_cast<intptr_t>(gPool.get()));
+}
+
+void ScSetProcessorCount(int32_t count) {
+  gChosenProcessors = std::max(count, 0);
+  InitMP();
 }
 
 int32_t ScLockMP(int32_t wantedBands) {

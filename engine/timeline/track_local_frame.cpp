@@ -17,17 +17,19 @@ int32_t clampTo32(int64_t value) {
 
 // Hold mode 4: a range [holdStart, holdEnd] of the clip's ticks (either 0 =
 // unset). Before a set start the item shows its first frame, past a set end
-// its last; inside a range with a set start the offset into the range (or,
-// backwards, the timeline time mirrored within the clip). Nothing when
-// neither bound applies: the normal mapping follows.
-std::optional<int64_t> heldInRange(const TrackItem &item, const ItemClip &clip, int32_t time,
-                                   int32_t clipTime) {
+// its last; inside a range with a set start the clip runs from its first
+// frame by the time into the range (in + offset, or out - offset
+// backwards), held within [in, out]. Nothing when neither bound applies:
+// the normal mapping follows.
+std::optional<int64_t> heldInRange(const TrackItem &item, const ItemClip &clip, int32_t clipTime) {
   const int32_t start = item.holdStart;
   const int32_t end = item.holdEnd;
   if (start != 0 && clipTime < start) return clip.backwards ? clip.out : clip.in;
   if (end != 0 && clipTime > end) return clip.backwards ? clip.in : clip.out;
   if (start == 0) return std::nullopt;
-  return clip.backwards ? int64_t{clip.out} + clip.in - time : int64_t{clipTime} - start;
+  const int64_t offset = int64_t{clipTime} - start;
+  const int64_t low = std::min(clip.in, clip.out), high = std::max(clip.in, clip.out);
+  return std::clamp<int64_t>(clip.backwards ? int64_t{clip.out} - offset : int64_t{clip.in} + offset, low, high);
 }
 
 // The time rounded down (toward minus infinity) to a whole frame of the
@@ -57,7 +59,7 @@ extern "C" int32_t GetLocalFrame(int32_t time, const TDB *base, const TrackItem 
       case kHoldPoster: return clip.poster != -1 ? clip.poster : clip.in;
       case kHoldOut: return clip.out;
       case kHoldRange:
-        if (const auto held = heldInRange(*item, clip, time, TDB_TimePosConvert(time, &timelineBase, &clip.base)))
+        if (const auto held = heldInRange(*item, clip, TDB_TimePosConvert(time, &timelineBase, &clip.base)))
           return clampTo32(*held);
         break;
       default: break;

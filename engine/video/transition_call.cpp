@@ -1,11 +1,10 @@
 #include "engine/video/transition_call.hpp"
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "engine/plugins/plugin_call.hpp"
 #include "engine/plugins/plugin_modules.hpp"
+#include "engine/video/plugin_frames.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
 #include "lumacore/memory.h"
@@ -15,27 +14,14 @@ namespace luma::transitions {
 namespace {
 
 constexpr int16_t kFailed = 1;
-constexpr int32_t kDefaultRate = 30;
 
-int32_t rounded(double value) {
-  if (!(value > std::numeric_limits<int32_t>::min() && value < std::numeric_limits<int32_t>::max())) return 0;
-  return static_cast<int32_t>(std::lround(value));
-}
-
-// The get-video call of the version-3 record while a version-2 module runs
-// (calls are made on the main thread only; nested calls keep their own).
-TransitionGetVideoProc gVersionThreeGetVideo = nullptr;
+using Forwarded = video::ForwardedGetVideo<TransitionGetVideoProc>;
 
 uint8_t getVideoInFrames(int32_t frames, int32_t track, PPix destination, const LRect *rect, Handle context) {
-  if (gVersionThreeGetVideo == nullptr) return 0;
-  int32_t frameLength = 1;
-  if (context != nullptr && *context != nullptr && GetHandleSize(context) >= static_cast<int32_t>(sizeof(GetVideoContext))) {
-    const TDB *timeBase = reinterpret_cast<const GetVideoContext *>(*context)->timeBase;
-    if (timeBase != nullptr && timeBase->samp > 0) frameLength = timeBase->samp;
-  }
-  const int64_t time = int64_t{frames} * frameLength;
-  if (time < std::numeric_limits<int32_t>::min() || time > std::numeric_limits<int32_t>::max()) return 0;
-  return gVersionThreeGetVideo(static_cast<int32_t>(time), track, destination, rect, context);
+  const TransitionGetVideoProc forward = Forwarded::current();
+  const auto time = video::ticksOfFrames(frames, context);
+  if (forward == nullptr || !time) return 0;
+  return forward(*time, track, destination, rect, context);
 }
 
 int16_t callVersionTwo(xEffectProc entry, int16_t selector, Handle record) {
@@ -44,10 +30,11 @@ int16_t callVersionTwo(xEffectProc entry, int16_t selector, Handle record) {
   const TransitionRecord &full = *reinterpret_cast<TransitionRecord *>(*record);
   const TransitionRecordV2 filled = versionTwoRecord(full);
   std::memcpy(*shortRecord, &filled, sizeof filled);
-  const TransitionGetVideoProc saved = gVersionThreeGetVideo;
-  gVersionThreeGetVideo = full.getVideo;
-  const int16_t result = entry(selector, shortRecord);
-  gVersionThreeGetVideo = saved;
+  int16_t result = 0;
+  {
+    const Forwarded forwarded(full.getVideo);
+    result = entry(selector, shortRecord);
+  }
   reinterpret_cast<TransitionRecord *>(*record)->settings =
       reinterpret_cast<const TransitionRecordV2 *>(*shortRecord)->settings.get();
   DisposeHandle(shortRecord);
@@ -56,32 +43,13 @@ int16_t callVersionTwo(xEffectProc entry, int16_t selector, Handle record) {
 
 }  // namespace
 
-Progress framesOf(const TransitionRecord &record) {
-  const Progress unconverted{record.part, record.total};
-  const TDB *timeBase = record.timeBase;
-  if (timeBase == nullptr || timeBase->samp <= 0 || timeBase->scale <= 0) return unconverted;
-  Progress frames;
-  if (timeBase->scale < 24) {
-    const TDB *current = GetCurrentTimeBase(0);
-    const double rate = current != nullptr && current->samp > 0 && current->scale > 0
-                            ? static_cast<double>(current->scale) / current->samp
-                            : kDefaultRate;
-    const double factor = rate / (static_cast<double>(timeBase->scale) / timeBase->samp);
-    frames = {rounded(record.part * factor), rounded(record.total * factor)};
-  } else {
-    frames = {rounded(static_cast<double>(record.part) / timeBase->samp),
-              rounded(static_cast<double>(record.total) / timeBase->samp)};
-  }
-  return frames.total > 0 ? frames : unconverted;
-}
-
 TransitionRecordV2 versionTwoRecord(const TransitionRecord &record) {
   TransitionRecordV2 v2{};
   v2.settings = record.settings.get();
   v2.source1 = record.source1.get();
   v2.source2 = record.source2.get();
   v2.destination = record.destination.get();
-  const Progress frames = framesOf(record);
+  const video::PartOfTotal frames = video::framesOf({record.part, record.total}, record.timeBase);
   v2.part = frames.part;
   v2.total = frames.total;
   v2.drawingIcon = record.drawingIcon;
@@ -97,10 +65,7 @@ TransitionRecordV2 versionTwoRecord(const TransitionRecord &record) {
   v2.requestCode = 0;
   v2.renderFlags = record.renderFlags;
   v2.reserved = record.reserved;
-  const TDB *timeBase = record.timeBase;
-  v2.frameRate = static_cast<int16_t>(timeBase != nullptr && timeBase->samp > 0
-                                          ? rounded(static_cast<double>(timeBase->scale) / timeBase->samp)
-                                          : kDefaultRate);
+  v2.frameRate = video::frameRateOf(record.timeBase);
   return v2;
 }
 

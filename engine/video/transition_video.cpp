@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/video/ppix_header.hpp"
+#include "engine/video/picture_into_rect.hpp"
+#include "engine/video/video_context.hpp"
 #include "lumacore/memory.h"
 #include "lumacore/pixel_copy.h"
 #include "lumacore/transitions.h"
@@ -15,19 +16,6 @@ constexpr uint32_t kBlack = 0;
 ItemPictureProc &installed() {
   static ItemPictureProc proc = nullptr;
   return proc;
-}
-
-bool sameSize(PPix a, PPix b) {
-  LRect ra{}, rb{};
-  ppixGetBounds(a, &ra);
-  ppixGetBounds(b, &rb);
-  return video::width(ra) == video::width(rb) && video::height(ra) == video::height(rb);
-}
-
-const GetVideoContext *contextOf(Handle context) {
-  if (context == nullptr || *context == nullptr || GetHandleSize(context) < static_cast<int32_t>(sizeof(GetVideoContext)))
-    return nullptr;
-  return reinterpret_cast<const GetVideoContext *>(*context);
 }
 
 }  // namespace
@@ -55,30 +43,16 @@ extern "C" uint8_t TransitionGetVideo(int32_t timeOffset, int32_t track, PPix de
                                       Handle context) {
   using namespace luma::transitions;
   if (destination == nullptr) return 0;
-  const GetVideoContext *found = contextOf(context);
+  const GetVideoContext *found = luma::video::videoContextOf(context);
   if (found == nullptr || found->timeline.get() == nullptr) {
     ppixFillRect(destination, rect, kBlack);
     return 0;
   }
   const GetVideoContext ctx = *found;  // the context handle may move while the item is drawn
-  PPix scratch = ctx.scratch;
-  PPix temporary = nullptr;
-  if (scratch == nullptr || !sameSize(scratch, destination)) {
-    LRect bounds{};
-    ppixGetBounds(destination, &bounds);
-    temporary = ppixNew(&bounds);
-    if (temporary == nullptr) {
-      ppixFillRect(destination, rect, kBlack);
-      return 0;
-    }
-    scratch = temporary;
-  }
-  const int64_t time = int64_t{ctx.startTime} + timeOffset;
-  const bool drawn = time >= INT32_MIN && time <= INT32_MAX &&
-                     drawTrack(ctx.timeline, track, static_cast<int32_t>(time), ctx.timeBase, ctx.renderFlags,
-                               ctx.compOnBlack != 0, scratch);
-  if (!drawn) ppixFillRect(scratch, nullptr, kBlack);
-  ppixCopy(scratch, destination, nullptr, rect, 0, nullptr);
-  ppixDispose(temporary);
-  return drawn ? 1 : 0;
+  return luma::video::drawPictureInto(destination, rect, ctx.scratch, [&](PPix buffer) {
+    const int64_t time = int64_t{ctx.startTime} + timeOffset;
+    return time >= INT32_MIN && time <= INT32_MAX &&
+           drawTrack(ctx.timeline, track, static_cast<int32_t>(time), ctx.timeBase, ctx.renderFlags,
+                     ctx.compOnBlack != 0, buffer);
+  });
 }

@@ -5,6 +5,7 @@
 luma_module(luma_transitions
   SOURCES
     transition_progress.cpp
+    plugin_frames.cpp
     transition_call.cpp
     transition_edges.cpp
     effect_core.cpp

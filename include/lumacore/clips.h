@@ -270,10 +270,12 @@ enum { kClipGainUnity = 100, kClipGainMax = 1000 };
 #pragma pack(push, 1)
 typedef struct ClipAudioSettings {
   int32_t gainPercent;
-  int32_t reserved; /* 0 */
+  int16_t channelMode; /* kChannels... of lumacore/audio_render.h; 0 as recorded */
+  int16_t reserved;    /* 0 */
 } ClipAudioSettings;
 #pragma pack(pop)
-LUMA_STATIC_ASSERT(sizeof(ClipAudioSettings) == 8, "clip audio settings");
+LUMA_STATIC_ASSERT(sizeof(ClipAudioSettings) == 8 && offsetof(ClipAudioSettings, channelMode) == 4,
+                   "clip audio settings");
 LUMA_API int32_t GetClipGain(int32_t clipID);
 LUMA_API void SetClipGain(int32_t clipID, int32_t percent);
 

@@ -33,6 +33,10 @@ LUMA_API void FixFileExtension(FourCC type, char *path);
 /* The type's description in the file-filter list, or null. The text lives
    in the list and stays valid until the list changes. */
 LUMA_API const char *TypeToDescription(FourCC type);
+/* The index-th entry of the file-type table (from 0): its file type, the
+   key of the handler or importer that opens it, and its flags; any out
+   pointer may be null. False outside the table. */
+LUMA_API Boolean GetIndexedFileType(int32_t index, FourCC *fileType, FourCC *key, int16_t *flags);
 /* Appends an entry to the file-type table. */
 LUMA_API void Add1XREF(FourCC fileType, FourCC key, FourCC drawType, int16_t flags);
 /* Inserts the records of 'OVRD' data (a 16-bit count, then records of a

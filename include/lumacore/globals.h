@@ -89,6 +89,7 @@ enum {
   kSlotPrefMaxW = 87,
   kSlotPrefMaxH = 88,
   kSlotPrefClpC = 89,
+  kSlotDroppedTransitionFile = 86, /* set from outside: transitions of this file are not rendered */
   kSlotMaxRecursionDepth = 92,
   kSlotCompileState = 93,
   kSlotPrefLyrm = 94,
@@ -114,11 +115,15 @@ enum {
   kSlotQuickTimeVersion = 165,
   kSlotImageEditorModules = 169,
   kSlotAudioPreroll = 170, /* media-access sound is converted with preroll while set */
+  kSlotHighQualityMix = 171,     /* non-zero: the timeline mix runs at an intermediate rate */
+  kSlotHighQualityMix16 = 172,   /* non-zero: its intermediate samples are 16-bit */
+  kSlotHighQualityRate = 173,    /* the intermediate rate */
   kSlotMainFrameBlock = 174, /* a 56-byte block; the resampler's state hangs at +40 */
   kSlotFrameCacheTypeLimit = 176,
   kSlotBestResize = 182, /* media fetch draws off-screen and copies */
   kSlotDeinterlace = 183, /* media fetch interpolates large frames */
   kSlotEmptyHandle184 = 184,
+  kSlotVideoFilterInstances = 184, /* the video filter instance table while a sequence is open */
   kSlotStatefulAudioFilters = 185,
   kSlotCompileFilterState = 186,
   kSlotLastImportFile = 188, /* the fileID of the last frame imported */
@@ -170,10 +175,13 @@ enum {
   kSlotPrefPrvF = 274,
   kSlotPrefScrB = 275,
   kSlotPluginCache = 278,
+  kSlotFrameHook1 = 283, /* FrameHookProc (lumacore/render_pipeline.h), set from outside */
+  kSlotFrameHook2 = 284,
   kSlotMaxTimeline = 285,
   kSlotPixelAllocator = 286,
   kSlotIdleThread = 288,
   kSlotVFWWatchTimer = 289,
+  kSlotCompiling = 290, /* set while a compile runs */
   kSlotMinFreePixAlloc = 295,
   kSlotMessageFilter = 307,
   kSlotWorkerCount = 313,
@@ -214,6 +222,7 @@ enum {
   kSlotConfigPath = 374,
   kSlotFieldPass = 380, /* set: the caller renders fields itself; cleared by each import */
   kSlotRealTimePlayback = 382,
+  kSlotTransitionInstances = 384, /* the transition instance table while a sequence is open */
   kSlotPrintToVideoFixed = 385,
   kSlotTransitionList = 389,
   kSlotLayoutQuestion = 393,
@@ -234,6 +243,7 @@ enum {
   kSlotPrefEoDW = 413,
   kSlotValidateClips = 414,
   kSlotEngineThread = 415,
+  kSlotAudioLoop = 416, /* the loop record (AudioLoopRec) while playback loops */
   kSlotTitlePrefs = 420,
   kSlotThemeActive = 421,
   kSlotStarted = 425

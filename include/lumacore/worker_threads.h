@@ -30,6 +30,11 @@ typedef void (*MPJobProc)(void *data);
    ends the running pool first. */
 LUMA_API void InitMP(void);
 
+/* Restarts the pool with that many processors, the caller's included (as
+   the configuration's NumCPUs would), for a program that lets its user
+   choose; 0 or below goes back to the configuration's count. */
+LUMA_API void ScSetProcessorCount(int32_t count);
+
 /* Bands granted for a job of `wantedBands`: 1 (the pool is not taken) unless
    more than one is wanted, there is a pool and it is free; then the pool is
    marked busy (slot 319) and the smaller of wantedBands and the processor

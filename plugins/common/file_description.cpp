@@ -28,6 +28,14 @@ void keepHostTimeBase(ImporterFileInfo &info) {
 
 }  // namespace
 
+int64_t frameAtPosition(const ImportImageRec &request, int32_t scale, int32_t samp) {
+  const int64_t pos = request.pos;
+  if (request.scale <= 0 || request.scale == scale) return pos >= 0 ? pos / samp : -1;
+  const int64_t ticks = pos * scale;
+  const int64_t span = int64_t{request.scale} * samp;
+  return ticks >= 0 ? ticks / span : -1;
+}
+
 void describeVideo(ImporterFileInfo &info, const VideoDescription &video) {
   info.hasVideo = 1;
   info.width = video.width;
@@ -77,8 +85,11 @@ void describeEndless(ImporterFileInfo &info) {
   info.isFramestore = 0;
 }
 
-void describeFormat(ImporterFormatRec &format, FourCC fileType, int32_t flags, std::string_view name,
-                    std::string_view shortName, std::initializer_list<std::string_view> extensions) {
+namespace {
+
+template <typename Extensions>
+void describeFormatWith(ImporterFormatRec &format, FourCC fileType, int32_t flags, std::string_view name,
+                        std::string_view shortName, const Extensions &extensions) {
   format.fileType = fileType;
   format.flags = flags;
   copyText(format.formatName, name);
@@ -94,6 +105,18 @@ void describeFormat(ImporterFormatRec &format, FourCC fileType, int32_t flags, s
   }
   format.extensions[at] = '\0';
   format.hasMoreTypes = 0;
+}
+
+}  // namespace
+
+void describeFormat(ImporterFormatRec &format, FourCC fileType, int32_t flags, std::string_view name,
+                    std::string_view shortName, std::initializer_list<std::string_view> extensions) {
+  describeFormatWith(format, fileType, flags, name, shortName, extensions);
+}
+
+void describeFormat(ImporterFormatRec &format, FourCC fileType, int32_t flags, std::string_view name,
+                    std::string_view shortName, const std::vector<std::string> &extensions) {
+  describeFormatWith(format, fileType, flags, name, shortName, extensions);
 }
 
 }  // namespace importers

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "lumacore/importers.h"
 
@@ -43,9 +45,16 @@ void describeAudio(ImporterFileInfo &info, const AudioDescription &audio);
 // with the host's time bases.
 void describeEndless(ImporterFileInfo &info);
 
+// The frame shown at an image request's position, a time in the request's
+// time base (the file's scale / samp, with the scale doubled for fields):
+// the frame whose span holds it; -1 before the start.
+int64_t frameAtPosition(const ImportImageRec &request, int32_t scale, int32_t samp);
+
 // One format: its file type, flags (kFormatSoundFile, kFormatStill), names
 // and file-name extensions (without the dot).
 void describeFormat(ImporterFormatRec &format, FourCC fileType, int32_t flags, std::string_view name,
                     std::string_view shortName, std::initializer_list<std::string_view> extensions);
+void describeFormat(ImporterFormatRec &format, FourCC fileType, int32_t flags, std::string_view name,
+                    std::string_view shortName, const std::vector<std::string> &extensions);
 
 }  // namespace importers

@@ -42,6 +42,7 @@ int32_t call(Importer &importer, int32_t selector, intptr_t p1, intptr_t p2) {
       if (auto *request = record<ImportAudioRec>(p2)) return importer.audio(static_cast<int32_t>(p1), *request);
       return kBadRequest;
     case imGetTimeInfo:
+      if (auto *request = record<ImporterTimeInfoRec>(p2)) return importer.timeInfo(static_cast<int32_t>(p1), *request);
       return imUnsupported;
     default:
       return kUnsupportedCall;

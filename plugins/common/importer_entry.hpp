@@ -9,7 +9,7 @@
 //   }
 //
 // Selectors an importer does not answer give kUnsupportedCall, and
-// imGetTimeInfo gives imUnsupported, which the host understands.
+// imGetTimeInfo unanswered gives imUnsupported, which the host understands.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,7 @@ class Importer {
   virtual int32_t close(ImporterFileSlot &, Handle) { return kImportOk; }
   virtual int32_t image(int32_t fileRef, ImportImageRec &request) = 0;
   virtual int32_t audio(int32_t, ImportAudioRec &) { return kUnsupportedCall; }
+  virtual int32_t timeInfo(int32_t, ImporterTimeInfoRec &) { return imUnsupported; }
 };
 
 int32_t dispatchImporter(Importer &importer, int32_t selector, intptr_t p1, intptr_t p2) noexcept;

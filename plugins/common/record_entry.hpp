@@ -20,6 +20,11 @@
 
 namespace plugins {
 
+// The results of our entries for a record they cannot use and a selector
+// they do not know.
+inline constexpr int16_t kBadRecord = -50;
+inline constexpr int16_t kUnknownSelector = -1;
+
 // The record a handle holds, or null when it cannot hold one.
 template <class Record>
 Record *recordIn(Handle h) {

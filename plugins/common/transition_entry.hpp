@@ -14,12 +14,10 @@
 
 #include <cstdint>
 
+#include "common/record_entry.hpp"
 #include "lumacore/transitions.h"
 
 namespace plugins {
-
-inline constexpr int16_t kBadRecord = -50;
-inline constexpr int16_t kUnknownSelector = -1;
 
 class Transition {
  public:

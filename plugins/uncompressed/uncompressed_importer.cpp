@@ -157,7 +157,7 @@ class UncompressedImporter final : public Importer {
     if (const int32_t result = PixelTarget::from(request, target); result != kImportOk) return result;
     if (const auto *bmp = std::get_if<BmpInfo>(&file->media)) return drawBmp(file->source, *bmp, target, file->scratch);
     if (const auto *avi = std::get_if<AviInfo>(&file->media))
-      return drawAviFrame(file->source, *avi, frameAt(*avi, request), target, file->scratch);
+      return drawAviFrame(file->source, *avi, frameAtPosition(request, avi->scale, avi->samp), target, file->scratch);
     return kBadRequest;  // sound has no pictures
   }
 
@@ -173,17 +173,6 @@ class UncompressedImporter final : public Importer {
     return kBadRequest;  // no sound
   }
 
- private:
-  // The frame shown at the request's position, a time in the request's
-  // time base (the file's, with its scale doubled for fields): the frame
-  // whose span holds it.
-  static int64_t frameAt(const AviInfo &avi, const ImportImageRec &request) {
-    const int64_t pos = request.pos;
-    if (request.scale <= 0 || request.scale == avi.scale) return pos >= 0 ? pos / avi.samp : -1;
-    const int64_t ticks = pos * avi.scale;
-    const int64_t span = int64_t{request.scale} * avi.samp;
-    return ticks >= 0 ? ticks / span : -1;
-  }
 };
 
 }  // namespace

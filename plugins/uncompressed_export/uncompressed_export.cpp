@@ -10,8 +10,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/compiler_entry.hpp"
 #include "lumacore/compilers.h"
-#include "lumacore/plugin_entry.hpp"
 #include "lumacore/project_settings.h"
 #include "uncompressed_export/outputs.hpp"
 
@@ -19,8 +19,6 @@ namespace {
 
 using namespace uncompressed_export;
 
-// A selector we do not answer (the settings queries among them).
-constexpr int32_t kNotAnswered = -1;
 constexpr int32_t kNoSuchCompiler = 1;
 
 struct Unit {
@@ -81,20 +79,10 @@ int32_t compile(const CompilerStdParms *parms, const CompileRec &record) {
   }
 }
 
-int32_t answer(int32_t selector, CompilerStdParms *parms, intptr_t p1, intptr_t p2) {
-  if (selector == compShutdown) return 0;
-  if (p1 == 0) return paramErr;
-  switch (selector) {
-    case compStartup: return describeCompiler(*reinterpret_cast<CompilerRec *>(p1));
-    case compGetIndSubtype: return describeSubtype(*reinterpret_cast<CompilerSubtypeRec *>(p1), p2);
-    case compGetIndAudio: return describeAudio(*reinterpret_cast<CompilerAudioRec *>(p1), p2);
-    case compCompile: return compile(parms, *reinterpret_cast<const CompileRec *>(p1));
-    default: return kNotAnswered;
-  }
-}
+constexpr compilers::CompilerAnswers kAnswers{describeCompiler, describeSubtype, describeAudio, compile};
 
 }  // namespace
 
 extern "C" LUMA_API int32_t xCompileEntry(int32_t selector, CompilerStdParms *stdParms, intptr_t p1, intptr_t p2) {
-  return lumacore::guardEntry<int32_t>(kNotAnswered, [&] { return answer(selector, stdParms, p1, p2); });
+  return compilers::dispatchCompiler(kAnswers, selector, stdParms, p1, p2);
 }

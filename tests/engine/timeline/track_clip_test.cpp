@@ -91,11 +91,14 @@ TEST_F(TrackClips, TheLocalFrameMapsTimelineTimeIntoTheClip) {
       {"own rate switched off by 0x20", 61, kItemOwnFrameRate | kItemNoOwnFrameRate, false, 111, false, 10},
       {"own rate 0 rounds nothing", 61, kItemOwnFrameRate, false, 111, false, 0},
       {"own rate above the scale rounds nothing", 61, kItemOwnFrameRate, false, 111, false, 60},
-      // Hold range [70, 90] in clip ticks; the formulas inside the range as built.
+      // Hold range [70, 90] in clip ticks: inside it the clip runs from its
+      // first frame by the time into the range, held within [in, out].
       {"range: before its start", 60, hold(kHoldRange), false, 100, false, 0, 70, 90},
       {"range: before its start backwards", 60, hold(kHoldRange), true, 199, false, 0, 70, 90},
-      {"range: inside, the offset from its start", 80, hold(kHoldRange), false, 10, false, 0, 70, 90},
-      {"range: inside backwards, out + in - t", 80, hold(kHoldRange), true, 219, false, 0, 70, 90},
+      {"range: inside, in + the offset from its start", 80, hold(kHoldRange), false, 110, false, 0, 70, 90},
+      {"range: inside backwards, out - the offset", 80, hold(kHoldRange), true, 189, false, 0, 70, 90},
+      {"range without an end: held at out", 195, hold(kHoldRange), false, 199, false, 0, 70, 0},
+      {"range without an end backwards: held at in", 195, hold(kHoldRange), true, 100, false, 0, 70, 0},
       {"range: past its end", 95, hold(kHoldRange), false, 199, false, 0, 70, 90},
       {"range: past its end backwards", 95, hold(kHoldRange), true, 100, false, 0, 70, 90},
       {"range without a start: the normal mapping", 60, hold(kHoldRange), false, 110, false, 0, 0, 90},
