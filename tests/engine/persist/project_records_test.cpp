@@ -186,9 +186,9 @@ TEST_F(ProjectRecords, FilterListsFlattenAndUnpack) {
     SCOPED_TRACE(i);
     EXPECT_EQ(int16_t{out[i].fileID}, int16_t{entries.at(i).fileID});
     // The flag area after the sequence data's field.
-    EXPECT_EQ(std::memcmp(reinterpret_cast<const char *>(&out[i]) + offsetof(FilterEntry, reserved),
-                          reinterpret_cast<const char *>(&entries.at(i)) + offsetof(FilterEntry, reserved),
-                          sizeof(FilterEntry) - offsetof(FilterEntry, reserved)),
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char *>(&out[i]) + offsetof(FilterEntry, name),
+                          reinterpret_cast<const char *>(&entries.at(i)) + offsetof(FilterEntry, name),
+                          sizeof(FilterEntry) - offsetof(FilterEntry, name)),
               0);
     for (const size_t field : {offsetof(FilterEntry, compSpec), offsetof(FilterEntry, singleSpec),
                                offsetof(FilterEntry, sequencedata)}) {
