@@ -11,14 +11,8 @@ using namespace luma::persist;
 
 namespace {
 
-// The listed clips that exist, copied first: writing never changes the
-// clip table, but the list Handle may move while the stream grows.
 std::vector<int32_t> listedClips(Handle clipList) {
-  std::vector<int32_t> ids;
-  for (const int32_t id : longsOf(clipList)) {
-    if (FindClip(id)) ids.push_back(id);
-  }
-  return ids;
+  return existingIDs(longsOf(clipList), [](int32_t id) { return FindClip(id) != nullptr; });
 }
 
 const ClipRecord &recordOf(int32_t clipID) { return *reinterpret_cast<const ClipRecord *>(*FindClip(clipID)); }

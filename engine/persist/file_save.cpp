@@ -13,11 +13,7 @@ using namespace luma::persist;
 namespace {
 
 std::vector<int16_t> listedFiles(Handle fileList) {
-  std::vector<int16_t> ids;
-  for (const int16_t id : shortsOf(fileList)) {
-    if (FindFile(id)) ids.push_back(id);
-  }
-  return ids;
+  return existingIDs(shortsOf(fileList), [](int16_t id) { return FindFile(id) != nullptr; });
 }
 
 // The "FILE" record of a file; prefHandle is the file's own (not copied).

@@ -70,13 +70,8 @@ constexpr std::array<size_t, 11> kSaveFileOffsets{
     offsetof(SaveFileRec, prefLength),   offsetof(SaveFileRec, mediaType),  offsetof(SaveFileRec, prefHandle),
     offsetof(SaveFileRec, title),        offsetof(SaveFileRec, pixelAspect)};
 constexpr auto kSaveFileSizes = sizesFromOffsets(kSaveFileOffsets, sizeof(SaveFileRec));
-constexpr auto kSaveFileSizesOld = sizesFromOffsets(
-    [] {
-      std::array<size_t, 10> offsets{};
-      std::copy_n(kSaveFileOffsets.begin(), 10, offsets.begin());
-      return offsets;
-    }(),
-    offsetof(SaveFileRec, pixelAspect));
+constexpr auto kSaveFileSizesOld =
+    sizesFromOffsets(firstOffsets<10>(kSaveFileOffsets), offsetof(SaveFileRec, pixelAspect));
 
 constexpr auto kTrimSizes =
     sizesFromOffsets<2>({offsetof(TrimFileRec, fileID), offsetof(TrimFileRec, trimIn)}, sizeof(TrimFileRec));
@@ -120,13 +115,8 @@ constexpr std::array<size_t, 25> kProjListOffsets{
 constexpr auto kProjListSizes = sizesFromOffsets(kProjListOffsets, sizeof(ProjListEntry));
 // Older entries end with three longs from spare on, read into spare, fileID
 // and expanded.
-constexpr auto kProjListSizesOld = sizesFromOffsets(
-    [] {
-      std::array<size_t, 22> offsets{};
-      std::copy_n(kProjListOffsets.begin(), 22, offsets.begin());
-      return offsets;
-    }(),
-    offsetof(ProjListEntry, filePath));
+constexpr auto kProjListSizesOld =
+    sizesFromOffsets(firstOffsets<22>(kProjListOffsets), offsetof(ProjListEntry, filePath));
 constexpr const char *kProjListNames =
     "ver,ID,type,left,rt,desc,sel,foldFormat,loc,foldItems,foldOwn,foldName,foldPos,comment,label1,label2,label3,"
     "box,order,sortmode,prevsort,spare,fileID,expanded,filePath";

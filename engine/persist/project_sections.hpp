@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "engine/persist/record_descriptor.hpp"
 #include "engine/persist/save_numbering.hpp"
@@ -81,6 +82,17 @@ OSErr readSection(Handle stream, const RecordDescriptor &d, Record *out, Follows
                           : sectionFailed(d.tag, readRecord(stream, d, read.get(), sizeof(Record)));
   if (error == noErr) std::memcpy(static_cast<void *>(out), read.get(), sizeof(Record));
   return error;
+}
+
+// The IDs of a save list whose clips or files exist, copied first: writing
+// never changes the tables, but the list Handle may move as the stream grows.
+template <typename ID, typename Exists>
+std::vector<ID> existingIDs(std::span<ID> listed, Exists exists) {
+  std::vector<ID> ids;
+  for (const ID id : listed) {
+    if (exists(id)) ids.push_back(id);
+  }
+  return ids;
 }
 
 // Moves past the section whose header is next: its header line and its

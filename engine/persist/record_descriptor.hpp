@@ -26,6 +26,16 @@ constexpr std::array<int32_t, N + 1> sizesFromOffsets(const std::array<size_t, N
   return sizes;
 }
 
+// The first M of a record's field offsets: the fields of an older, shorter
+// form of the record.
+template <size_t M, size_t N>
+constexpr std::array<size_t, M> firstOffsets(const std::array<size_t, N> &offsets) {
+  static_assert(M <= N);
+  std::array<size_t, M> first{};
+  for (size_t i = 0; i < M; ++i) first[i] = offsets[i];
+  return first;
+}
+
 struct RecordDescriptor {
   FourCC tag;
   const char *type;

@@ -148,13 +148,7 @@ class ProjectApi : public importertest::ImporterHost {
     TrackItem *picture = ScProjectPlaceClip(p, kTrackVideoAB, 0, movieClip, 0);
     EXPECT_NE(picture, nullptr);
     if (picture) {
-      // Keyframed parameters: two keyframes of the module's 43-byte block.
-      const CompSpec spec = ScProjectAddFilter(p, picture, params_, nullptr);
-      EXPECT_NE(spec, nullptr);
-      Handle later = NewHandleClear(43);
-      (*later)[0] = 100;
-      EXPECT_EQ(InsertSingleSpec(spec, later, 1, 60), noErr);
-      DisposeHandle(later);
+      EXPECT_TRUE(addKeyframedFilter(p, picture, 60, 100));
     }
     EXPECT_NE(ScProjectPlaceClip(p, kTrackVideoAB, 1, sub, 60), nullptr);
     TrackItem *transition = ScProjectPlaceTransition(p, wipe_, 60, 90);
@@ -190,6 +184,19 @@ class ProjectApi : public importertest::ImporterHost {
   }
 
   fs::path file(const std::string &name) const { return root / name; }
+
+  // The parameter module as a filter of the item with two keyframes of its
+  // 43-byte block: zeros at the start, and one whose first byte is given at
+  // the time.
+  bool addKeyframedFilter(ScProject *p, TrackItem *item, int32_t time, char firstByte) {
+    const CompSpec spec = ScProjectAddFilter(p, item, params_, nullptr);
+    if (!spec) return false;
+    Handle later = NewHandleClear(43);
+    (*later)[0] = firstByte;
+    const OSErr inserted = InsertSingleSpec(spec, later, 1, time);
+    DisposeHandle(later);
+    return inserted == noErr;
+  }
 
   // Motion from left to right, turning a quarter on the way.
   static Handle motionAcross() {
@@ -289,12 +296,7 @@ TEST_F(ProjectApi, ARendererBuildsAndWalksADissolveUnderAKeyedSuperimpose) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(ScProjectPlaceClip(p, kTrackVideoAB, 1, tail, 60), nullptr);
   ASSERT_NE(ScProjectPlaceTransition(p, dissolve_, 60, 90), nullptr);
-  const CompSpec spec = ScProjectAddFilter(p, a, params_, nullptr);
-  ASSERT_NE(spec, nullptr);
-  Handle last = NewHandleClear(43);
-  (*last)[0] = 90;
-  ASSERT_EQ(InsertSingleSpec(spec, last, 1, 89), noErr);
-  DisposeHandle(last);
+  ASSERT_TRUE(addKeyframedFilter(p, a, 89, 90));
 
   TrackItem *over = ScProjectPlaceClip(p, kTrackSuperimpose, 0, stillClip, 0);
   ASSERT_NE(over, nullptr);
@@ -339,18 +341,19 @@ TEST_F(ProjectApi, ARendererBuildsAndWalksADissolveUnderAKeyedSuperimpose) {
   for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(GetIndTrackType(kTrackAny, i, timeline), kinds[i]);
   struct Placed {
     int32_t kind, index, start, end;
-    int16_t file;
   };
-  const Placed placed[] = {{kTrackVideoAB, 0, 0, 90, movie},  {kTrackVideoAB, 1, 60, 90, movie},
-                           {kTrackTransition, 0, 60, 90, 0},   {kTrackSuperimpose, 0, 0, overLength, still},
-                           {kTrackAudio, 0, 0, voiceLength, sound}};
+  const Placed placed[] = {{kTrackVideoAB, 0, 0, 90},
+                           {kTrackVideoAB, 1, 60, 90},
+                           {kTrackTransition, 0, 60, 90},
+                           {kTrackSuperimpose, 0, 0, overLength},
+                           {kTrackAudio, 0, 0, voiceLength}};
   for (const Placed &at : placed) {
     SCOPED_TRACE(at.kind);
     ASSERT_EQ(ScProjectCountItems(loaded, at.kind, at.index), 1);
     const TrackItem *item = ScProjectItemAt(loaded, at.kind, at.index, 0);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->start, at.start);
-    EXPECT_EQ(item->end, at.end);
+    EXPECT_EQ(int32_t{item->start}, at.start);
+    EXPECT_EQ(int32_t{item->end}, at.end);
     EXPECT_EQ(ScProjectItemAt(loaded, at.kind, at.index, 1), nullptr);
     EXPECT_EQ(ScProjectItemAt(loaded, at.kind, at.index, -1), nullptr);
   }
