@@ -113,7 +113,7 @@ class Builder {
     return fileID;
   }
 
-  // The clip of the range the spec names.
+  // The clip of the range the options name.
   int32_t clipOf(const ClipSpec &clip, int16_t fileID) {
     const int32_t mediaType = clip.kind == TrackKind::Audio ? kMediaHasAudio : kMediaHasVideo;
     const int32_t master = calls_.makeClip(project_, fileID, mediaType);

@@ -13,7 +13,7 @@ struct ScProject;
 
 namespace scendra {
 
-// The project of the spec counted in base, or null with a one-line message
+// The project of the timeline options counted in base, or null with a one-line message
 // (a missing media file names its path).
 ScProject *buildTimeline(const TimelineSpec &spec, const TDB &base, std::string &error);
 

@@ -1,7 +1,6 @@
 // Range queries: whether a track, the video tracks or the audio tracks hold
 // anything within [from, to).
 #include <algorithm>
-#include <ranges>
 
 #include "engine/timeline/track_items.hpp"
 #include "engine/timeline/track_list.hpp"
@@ -14,11 +13,19 @@ namespace {
 // item ending after `from` is the only one that can start the overlap.
 bool listOverlaps(Handle items, int32_t from, int32_t to) {
   const std::span<const Ptr32> entries = itemEntries(items);
-  const auto indices = std::views::iota(size_t{0}, entries.size());
-  const auto first = std::ranges::partition_point(
-      indices, [&](size_t i) { return itemAt(entries, i).end <= from; });
-  if (first == indices.end()) return false;
-  const TrackItem &item = itemAt(entries, *first);
+  // A binary search over the indices (clang's library support lacks the
+  // ranges view that would say this in one call).
+  size_t low = 0, high = entries.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (itemAt(entries, middle).end <= from) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == entries.size()) return false;
+  const TrackItem &item = itemAt(entries, low);
   const int32_t start = item.start;  // copied: a packed field binds to no reference
   const int32_t end = item.end;
   return std::max(start, from) < std::min(end, to);
