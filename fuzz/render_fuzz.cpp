@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       Ptr p = NewPtrClear(sizeof(TrackItem));
       items.push_back(p);
       std::vector<uint8_t> fields = in.ConsumeBytes<uint8_t>(sizeof(TrackItem));
-      std::memcpy(p, fields.data(), fields.size());
+      if (!fields.empty()) std::memcpy(p, fields.data(), fields.size());
       auto *item = reinterpret_cast<TrackItem *>(p);
       // The handle fields hold what a project's loader makes: null, or
       // blocks of any bytes.

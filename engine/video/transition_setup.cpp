@@ -18,7 +18,8 @@ using namespace luma::transitions;
 
 constexpr int32_t kSetupWidth = 240;
 constexpr int32_t kSetupHeight = 180;
-constexpr int16_t kSetupRenderFlags = kRenderStillExport | kRenderDepth32;
+// The still-export bit is the sign bit of the 16-bit flags field.
+constexpr int16_t kSetupRenderFlags = static_cast<int16_t>(kRenderStillExport | kRenderDepth32);
 constexpr int16_t kNoPictures = 1;
 
 ItemPoint pointAt(const TrackItem *item, size_t offset) {
