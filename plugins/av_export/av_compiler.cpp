@@ -25,7 +25,6 @@ namespace {
 using uncompressed_export::CompileJob;
 using uncompressed_export::HostSource;
 
-constexpr int32_t kNoSuchCompiler = 1;
 constexpr FourCC kClass = LUMA_FOURCC('F', 'F', 'A', 'V');
 constexpr FourCC kH264 = LUMA_FOURCC('a', 'v', 'c', '1');
 constexpr FourCC kMjpeg = LUMA_FOURCC('M', 'J', 'P', 'G');
@@ -69,14 +68,7 @@ const Unit *unitFor(FourCC fileType, FourCC classID) {
   return unit != std::end(kUnits) ? unit : nullptr;
 }
 
-int32_t describeCompiler(CompilerRec &record) {
-  const int32_t unit = record.unitIndex;
-  if (unit < 0 || unit >= static_cast<int32_t>(std::size(kUnits))) return kNoSuchCompiler;
-  record.fileType = kUnits[unit].fileType;
-  record.classID = kClass;
-  std::strncpy(record.name, kUnits[unit].name, sizeof record.name - 1);
-  return unit + 1 < static_cast<int32_t>(std::size(kUnits)) ? compMoreUnits : 0;
-}
+int32_t describeCompiler(CompilerRec &record) { return compilers::describeUnit(record, kUnits, kClass); }
 
 int32_t describeSubtype(CompilerSubtypeRec &record, intptr_t index) {
   const Unit *unit = unitFor(record.fileType, record.classID);

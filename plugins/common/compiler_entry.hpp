@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "lumacore/compilers.h"
 #include "lumacore/files.h"
@@ -19,6 +21,21 @@
 namespace compilers {
 
 inline constexpr int32_t kNotAnswered = -1;
+// compStartup's answer for a unit index past the module's compilers.
+inline constexpr int32_t kNoSuchCompiler = 1;
+
+// compStartup for a module whose compilers are a table of units with a file
+// type and a name: the unit of the record's index, under the class given,
+// and whether the module holds another.
+template <class Unit, size_t count>
+int32_t describeUnit(CompilerRec &record, const Unit (&units)[count], FourCC classID) {
+  const int32_t unit = record.unitIndex;
+  if (unit < 0 || unit >= static_cast<int32_t>(count)) return kNoSuchCompiler;
+  record.fileType = units[unit].fileType;
+  record.classID = classID;
+  std::strncpy(record.name, units[unit].name, sizeof record.name - 1);
+  return unit + 1 < static_cast<int32_t>(count) ? compMoreUnits : 0;
+}
 
 struct CompilerAnswers {
   int32_t (*describeCompiler)(CompilerRec &record);

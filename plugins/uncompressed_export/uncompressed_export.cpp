@@ -19,7 +19,6 @@ namespace {
 
 using namespace uncompressed_export;
 
-constexpr int32_t kNoSuchCompiler = 1;
 
 struct Unit {
   FourCC fileType;
@@ -38,14 +37,7 @@ const Unit *unitFor(FourCC fileType) {
   return unit != std::end(kUnits) ? unit : nullptr;
 }
 
-int32_t describeCompiler(CompilerRec &record) {
-  const int32_t unit = record.unitIndex;
-  if (unit < 0 || unit >= static_cast<int32_t>(std::size(kUnits))) return kNoSuchCompiler;
-  record.fileType = kUnits[unit].fileType;
-  record.classID = kAnyClassID;
-  std::strncpy(record.name, kUnits[unit].name, sizeof record.name - 1);
-  return unit + 1 < static_cast<int32_t>(std::size(kUnits)) ? compMoreUnits : 0;
-}
+int32_t describeCompiler(CompilerRec &record) { return compilers::describeUnit(record, kUnits, kAnyClassID); }
 
 // One subtype: uncompressed, at 24 or 32 bits, any size the engine allows.
 int32_t describeSubtype(CompilerSubtypeRec &record, intptr_t index) {
