@@ -40,6 +40,14 @@ struct Engine {
     const LRect bounds{0, 0, kWidth, kHeight};
     SequenceSetup(context, &mask, &bounds);
   }
+  // The sequence's buffers are held through 32-bit handles that the leak
+  // checker cannot follow: the engine gives them back before the end.
+  ~Engine() {
+    SequenceCleanup(context, mask);
+    DisposeRenderContext(context);
+  }
+  Engine(const Engine &) = delete;
+  Engine &operator=(const Engine &) = delete;
   int32_t clips[3] = {};
   Handle context = nullptr;
   uint8_t *mask = nullptr;
