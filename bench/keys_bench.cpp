@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/frame_copy.hpp"
 #include "bench/support/worker_pool.hpp"
 #include "engine/video/ppix_header.hpp"
 #include "lumacore/globals.h"
@@ -72,10 +73,7 @@ std::vector<uint8_t> itemFor(int16_t type, bool finished) {
   return item;
 }
 
-void countFrames(benchmark::State &state) {
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["threads"] = static_cast<double>(state.range(0));
-}
+using bench_support::countFrames;
 
 void keyBench(benchmark::State &state, int16_t type, bool finished) {
   usePool(static_cast<int>(state.range(0)));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/frame_copy.hpp"
 #include "cross_dissolve/dissolve.hpp"
 #include "lumacore/globals.h"
 #include "lumacore/media_files.h"
@@ -67,18 +68,10 @@ PPix frame(uint32_t seed) {
   return pix;
 }
 
-void countFrames(benchmark::State &state) {
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["threads"] = static_cast<double>(state.range(0));
-}
+using bench_support::countFrames;
 
 void BM_MemcpyOfAFrame(benchmark::State &state) {
-  std::vector<uint8_t> src(kFrameBytes, 1), dst(kFrameBytes);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFrameBytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  bench_support::copyFrameBytes(state, kFrameBytes);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
